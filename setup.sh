@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# setup.sh -- prepares a Debian 12 machine, builds the engine (32-bit) and the
+# editor (64-bit) trees, lays out the installation folder build/zelko/, and
+# runs the main job or every test.
+#
+#   bash setup.sh run     set up, build, open the editor on the demo project
+#   bash setup.sh test    set up, build, run every test
+#   bash setup.sh build   set up and build only
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PACKAGES=(
+  g++-multilib cmake ninja-build pkgconf:i386
+  libsdl2-dev:i386 libopenal-dev:i386 libenet-dev:i386 libepoxy-dev:i386 libgtest-dev:i386
+  libassimp-dev:i386 libstb-dev:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386 libegl-mesa0:i386
+  liblua5.4-dev:i386 libluajit-5.1-dev:i386
+  qt6-base-dev libgtest-dev xvfb xauth xdotool fonts-dejavu-core
+)
+
+as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+
+deps() {
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    as_root dpkg --add-architecture i386
+    NEED_UPDATE=1
+  fi
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    local name=${p%%:*} arch=${p#*:}
+    [ "$arch" = "$p" ] && arch=""
+    local q=$name; [ -n "$arch" ] && q="$name:$arch"
+    if ! dpkg-query -W -f='${Status}' "$q" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$p")
+    fi
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "setup: installing ${missing[*]}"
+    as_root apt-get update -q
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+  fi
+}
+
+build() {
+  cmake --preset i386 >/dev/null
+  cmake --build --preset i386
+  if [ -f editor/CMakeLists.txt ]; then
+    cmake --preset amd64 >/dev/null
+    cmake --build --preset amd64
+  fi
+}
+
+run_tests() {
+  ctest --preset i386
+  if [ -f editor/CMakeLists.txt ]; then
+    ctest --preset amd64
+  fi
+}
+
+main_job() {
+  local root=build/zelko
+  local project="$PWD/$root/projects/demo/demo.prj"
+  if [ -x "$root/zelko" ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }; then
+    cd "$root" && exec ./zelko "$project"
+  fi
+  echo "setup: no display here; running the demo project headless in the engine instead"
+  cd "$root" && exec ./engine.dll --headless --project "$project" --steps 300 --dump temp/demo-state.txt
+}
+
+case "${1:-build}" in
+  deps) deps ;;
+  build) deps; build ;;
+  test) deps; build; run_tests ;;
+  run) deps; build; main_job ;;
+  *) echo "usage: bash setup.sh run|test|build|deps" >&2; exit 2 ;;
+esac

@@ -82,3 +82,18 @@ struct Settings {
   text* current_track;      // working folder + "tracks/default_.i3d"
 };
 extern Settings SETTINGS;
+
+// ---- memory.cpp ---------------------------------------------------------
+// Allocates every block, sets up the text pool with the permanent texts
+// (listing table, element record table, single texts) and the identity
+// tables. Needs no window; tests call it too. Safe to call once per process.
+void engine_memory_init(void);
+// Reads sinus.bin, sinusbig.bin, atan.bin and random.bin from a folder
+// ('/'-terminated); a missing file leaves its block zeroed.
+void engine_tables_load(const text* folder);
+// Frees the blocks (window destroyed).
+void engine_memory_free(void);
+
+// Element record table: 257 permanent texts (index 0..256), filled by the
+// project loader.
+extern text** ELEMENT_RECORDS;

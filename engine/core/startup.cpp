@@ -1,3 +1,13 @@
-// startup.cpp -- start-up sequence (placeholder until the spine lands).
+// startup.cpp -- the engine's start-up sequence.
 #include "core/startup.h"
-int engine_main(int, char**) { return 0; }
+#include "core/engine.h"
+
+int32_t startup_prepare(void) {
+  engine_memory_init();
+  return 1;
+}
+
+int engine_main(int, char**) {
+  startup_prepare();
+  return 0;
+}

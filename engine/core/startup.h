@@ -1,3 +1,12 @@
 // startup.h -- the engine's entry: start-up sequence and run-mode dispatch.
 #pragma once
+#include <stdint.h>
+
+// The program's entry (main calls it). With command-line options it hands
+// over to the headless run.
 int engine_main(int argc, char** argv);
+
+// Start-up steps 1-3: timer divisor, memory blocks and permanent texts,
+// folders and engine path (by the presence of runmode.ini), panel font,
+// lookup tables and panel picture from the data folder. Returns 1.
+int32_t startup_prepare(void);

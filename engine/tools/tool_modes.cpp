@@ -1,0 +1,16 @@
+// tool_modes.cpp -- the in-engine tools not built yet: each returns at once,
+// so the dispatch around them (settings and project saves) still runs.
+#include "tools/tool_modes.h"
+
+void tool_collision_map(void) {}
+void tool_virtual_editor(void) {}
+void tool_info_panel(void) {}
+void tool_compiler(void) {}
+void tool_model_editor(void) {}
+void tool_explosion(void) {}
+void tool_rename_pictures(void) {}
+void tool_scancode_finder(void) {}
+void tool_engine_settings(void) {}
+void tool_visibility_settings(void) {}
+void tool_brain_editor(void) {}
+void tool_display_area(int32_t area[4]) {}

@@ -1,0 +1,14 @@
+// headless.h -- the headless run: the engine started with explicit options
+// runs a project's test run for a number of steps as fast as it can, without
+// a display, sound or real-time waits, optionally pressing keys from a
+// script, and writes the element slots and globals to a text file.
+//
+//   engine.dll --headless --project PATH --steps N [--keys SCRIPT] [--dump OUT]
+//
+// Documented for users in docs/headless.md.
+#pragma once
+#include <stdint.h>
+
+// Called by engine_main when the program has command-line options. Returns
+// the process exit status: 0 done, 2 bad options, 3 the project is missing.
+int32_t headless_main(int argc, char** argv);

@@ -1,16 +1,40 @@
 // window.h -- the one engine window, its events and the key state, over SDL2.
 // Key events reach the typed-character queue with PC scan codes.
+//
+// Without any usable video (no display, SDL video cannot start) the layer
+// still runs: events, key state and the cursor work on SDL's event queue
+// alone and ENGINE.headless is set.
 #pragma once
 #include <stdint.h>
 
-int32_t window_lock_instance(void);   // 1 when this is the only engine here
-int32_t window_create(void);          // 1 ok; headless creates no real window
+// One engine per working folder: an exclusive, non-blocking lock on the
+// folder itself (nothing is created or written). 1 when this is the only one.
+int32_t window_lock_instance(void);
+// Starts SDL's events and, when possible, video, and creates the hidden
+// OpenGL window (display_start shows and sizes it). Marks ENGINE.headless
+// when there is no real display. 0 only when a real display refused the window.
+int32_t window_create(void);
 void window_destroy(void);
-void window_pump_events(void);        // handles every pending event
+// Handles every pending event: keys and characters into the typed-character
+// queue, key state, mouse, activation; closing the window is ignored.
+void window_pump_events(void);
+// Cursor in 640 x 480 screen pixels (the picture is letter-boxed in the
+// window); buttons bit 0 left, bit 1 right.
 void window_mouse(int32_t* x, int32_t* y, int32_t* buttons);
-int32_t window_key_down(int32_t virtual_key);  // asynchronous key state
+void window_mouse_set(int32_t x, int32_t y);
+int32_t window_key_down(int32_t virtual_key);  // asynchronous key state, 1 held
 int32_t keymap_vk_to_scan(int32_t virtual_key);
 int32_t keymap_scan_to_vk(int32_t scan_code);
+// Presses (down 1) or releases (down 0) the key with a PC scan code as if
+// typed: the events go through the same queue and rules as real keys, on
+// the next window_pump_events. Used by input scripts of the headless run.
+void window_key_inject(int32_t scan_code, int32_t down);
 void window_show_cursor(int32_t show);
-void window_message_box(const char* title, const char* message);  // before the display
-void* window_sdl(void);               // the SDL_Window*, or 0 when headless
+// Message before the display exists: stderr always; SDL's message box too
+// unless headless.
+void window_message_box(const char* title, const char* message);
+void* window_sdl(void);               // the SDL_Window*, or 0 when there is none
+
+// The window name: "Zelko 3.2" padded with blanks to 32 characters. A built
+// stand-alone copy has these 32 bytes replaced in the program file.
+extern char WINDOW_NAME[33];

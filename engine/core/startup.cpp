@@ -1,13 +1,83 @@
-// startup.cpp -- the engine's start-up sequence.
+// startup.cpp -- the engine's entry: start-up sequence, one engine per
+// folder, the window and display, the run-mode dispatch and the way out.
 #include "core/startup.h"
+
+#include <stdio.h>
+
+#include "core/dispatch.h"
 #include "core/engine.h"
+#include "core/headless.h"
+#include "platform/window.h"
+#include "render/display.h"
+#include "text/files.h"
+#include "text/text.h"
+#include "ui/panel.h"
+
+// Joins a file name to the data folder into a new temporary text.
+static text* startup_data_path(const char* name) {
+  text* path = text_new();
+  text_copy(path, ENGINE.data_folder);
+  text_append_c(path, name);
+  return path;
+}
 
 int32_t startup_prepare(void) {
+  timer_init();
   engine_memory_init();
+  text_copy(ENGINE.working_folder, folder_current());
+  text* runmode = text_set(text_new(), "runmode.ini");
+  ENGINE.runmode_present = file_exists(runmode) ? 1 : 0;
+  text_release(runmode);
+  if (ENGINE.runmode_present) {
+    text_set(ENGINE.data_folder, "data/");
+    text_set(ENGINE.engine_path, "engine.dll");
+  } else {
+    ENGINE.data_folder->length = 0;
+    text_set(ENGINE.engine_path, "temp.tmp");
+  }
+  text* path = startup_data_path("font.fnt");
+  panel_font_load(path);
+  text_release(path);
+  engine_tables_load(ENGINE.data_folder);
+  path = startup_data_path("panels.pcx");
+  panel_picture_load(path);
+  text_release(path);
   return 1;
 }
 
-int engine_main(int, char**) {
+// netmode.ini: its presence alone asks for network play. The session set-up
+// comes with the network family; here the request is only recorded.
+static int32_t startup_network(void) {
+  text* name = text_set(text_new(), "netmode.ini");
+  ENGINE.network_requested = file_exists(name) ? 1 : 0;
+  text_release(name);
+  return 1;
+}
+
+int engine_main(int argc, char** argv) {
+  if (argc > 1) return headless_main(argc, argv);
+  // One engine per folder, decided before anything reads or deletes a file.
+  if (!window_lock_instance()) {
+    fprintf(stderr, "Zelko 3.2: another engine is running in this folder\n");
+    return 1;
+  }
   startup_prepare();
-  return 0;
+  if (!startup_network()) return 1;
+  quality_load();
+  int32_t status = 1;
+  if (window_create()) {
+    int32_t shown = display_start();
+    // Without a real display the job still runs (tests, machines without a
+    // screen); a display that exists but cannot start ends the engine.
+    if (shown || ENGINE.headless) {
+      if (shown) quality_save();
+      dispatch_run();
+      quality_save();
+      status = 0;
+    }
+    display_stop();
+  }
+  window_destroy();
+  engine_memory_free();
+  return status;
 }

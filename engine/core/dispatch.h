@@ -1,0 +1,25 @@
+// dispatch.h -- the run-mode record of runmode.ini and the one job an engine
+// start does.
+#pragma once
+#include <stdint.h>
+#include "text/text.h"
+
+enum {
+  MODE_STANDALONE = 0, MODE_TEST = 1, MODE_COLLISION_MAP = 2, MODE_VIRTUAL_EDITOR = 3,
+  MODE_NOTHING = 4, MODE_INFO = 5, MODE_COMPILER = 6, MODE_MODEL_EDITOR = 7,
+  MODE_EXPLOSION = 8, MODE_RENAME = 9, MODE_SCANCODES = 10, MODE_ENGINE_SETTINGS = 11,
+  MODE_VISIBILITY = 12, MODE_BRAIN_EDITOR = 13, MODE_DISPLAY_AREA = 14,
+};
+
+// Reads runmode.ini from the current folder into ENGINE (project path, run
+// mode, selected element, two ignored numbers). Missing: mode 0, empty path.
+void runmode_read(void);
+// Runs the job of ENGINE.run_mode (runmode.ini is read here).
+void dispatch_run(void);
+// The message shown after a test run for an exit request; 0 for -1 (none).
+text* dispatch_exit_message(int32_t exit_request);
+// The message about a recorded track of the given size in bytes.
+text* dispatch_track_message(int32_t recorded_bytes);
+// Mode 14 around the display-area tool: field 37 of the selected element
+// gives the area left/top/right/bottom and takes the edited values back.
+void dispatch_display_area(void);

@@ -65,16 +65,18 @@ text* text_zero_pad(int32_t value, int32_t width) {
 // Whole part and the first three fraction digits joined, then read as one
 // integer, so the sign in front applies to the whole value.
 int32_t text_to_milli(const text* s) {
+  text* a = text_arg(s);
   text* whole = text_new();
   text* fraction = text_new();
-  text_copy(whole, field_get(s, 1, '.'));
-  text_copy(fraction, field_get(s, 2, '.'));
+  text_copy(whole, field_get(a, 1, '.'));
+  text_copy(fraction, field_get(a, 2, '.'));
   text_append_c(fraction, "000");
   text_copy(fraction, text_left(fraction, 3));
   text_append(whole, fraction);
   int32_t v = text_to_int(whole);
   text_release(fraction);
   text_release(whole);
+  text_release(a);
   return v;
 }
 

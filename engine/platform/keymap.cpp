@@ -148,8 +148,16 @@ int32_t keymap_vk_to_scan(int32_t virtual_key) {
   return 0;
 }
 
+// A modifier with a scan code of its own (left or right Shift) stands for
+// its side's key; Ctrl and Alt share one code for both sides.
 int32_t keymap_scan_to_vk(int32_t scan_code) {
   const KeyRow* r = keymap_from_scan(scan_code);
   if (!r) return 0;
-  return r->vk_nav ? r->vk_nav : r->vk;
+  if (r->vk_nav) return r->vk_nav;
+  if (r->vk_side) {
+    int32_t rows = 0;
+    for (int32_t i = 0; i < KEY_ROW_COUNT; ++i) rows += KEY_ROWS[i].scan == scan_code;
+    if (rows == 1) return r->vk_side;
+  }
+  return r->vk;
 }

@@ -124,18 +124,19 @@ static int32_t dispatch_limit_selected(void) {
   return ENGINE.selected_element;
 }
 
-void dispatch_display_area(void) {
-  int32_t element = ENGINE.selected_element;
-  if (element < 0 || element >= project_element_count()) return;
-  text* record = ELEMENT_RECORDS[element];
+void dispatch_area_read(const text* record, int32_t area[4]) {
   text* area_text = text_new();
   text_copy(area_text, field_get(record, DISPLAY_AREA_FIELD, '|'));
-  int32_t area[4];
   for (int32_t i = 0; i < 4; ++i) area[i] = text_to_int(field_get(area_text, i + 1, '/'));
-  tool_display_area(area);
-  // Only the four numbers change; further items (a background's tile size)
-  // stay as they are.
+  text_release(area_text);
+}
+
+// Only the four numbers change; further items (a background's tile size)
+// stay as they are.
+void dispatch_area_write(text* record, const int32_t area[4]) {
+  text* area_text = text_new();
   text* number = text_new();
+  text_copy(area_text, field_get(record, DISPLAY_AREA_FIELD, '|'));
   for (int32_t i = 0; i < 4; ++i) {
     text_copy(number, text_from_int(area[i]));
     text_copy(area_text, field_set(area_text, i + 1, number, '/'));
@@ -143,6 +144,15 @@ void dispatch_display_area(void) {
   text_copy(record, field_set(record, DISPLAY_AREA_FIELD, area_text, '|'));
   text_release(number);
   text_release(area_text);
+}
+
+void dispatch_display_area(void) {
+  int32_t element = ENGINE.selected_element;
+  if (element < 0 || element >= project_element_count()) return;
+  int32_t area[4];
+  dispatch_area_read(ELEMENT_RECORDS[element], area);
+  tool_display_area(area);
+  dispatch_area_write(ELEMENT_RECORDS[element], area);
 }
 
 // Mode 0: stand-alone play of a built copy.

@@ -23,3 +23,7 @@ text* dispatch_track_message(int32_t recorded_bytes);
 // Mode 14 around the display-area tool: field 37 of the selected element
 // gives the area left/top/right/bottom and takes the edited values back.
 void dispatch_display_area(void);
+// Field 37 of an element record as the area left, top, right, bottom, and
+// back: the four items are replaced, any further items are kept.
+void dispatch_area_read(const text* record, int32_t area[4]);
+void dispatch_area_write(text* record, const int32_t area[4]);

@@ -94,3 +94,30 @@ TEST(Dispatch, RecordedTrackMessageCountsWholeSeconds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Dispatch, DisplayAreaTravelsThroughFieldThirtySeven) {
+  engine_memory_init();
+  std::string head;
+  for (int f = 1; f <= 36; ++f) head += std::to_string(f) + "|";
+  const struct { std::string field37; int area[4]; std::string written; } cases[] = {
+      {"10/20/300/400", {10, 20, 300, 400}, "1/-2/639/479"},
+      {"0/0/639/479/32x16", {0, 0, 639, 479}, "1/-2/639/479/32x16"},
+      {"5/6", {5, 6, 0, 0}, "1/-2/639/479"},
+      {"", {0, 0, 0, 0}, "1/-2/639/479"},
+      {"a/b/c/d", {0, 0, 0, 0}, "1/-2/639/479"},
+  };
+  const int edited[4] = {1, -2, 639, 479};
+  for (auto& c : cases) {
+    text* record = text_set(text_new(), (head + c.field37 + "|0/1|4096/2/50/0").c_str());
+    int area[4] = {9, 9, 9, 9};
+    dispatch_area_read(record, area);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(area[i], c.area[i]) << c.field37 << " item " << i + 1;
+    dispatch_area_write(record, edited);
+    EXPECT_EQ(str(record), head + c.written + "|0/1|4096/2/50/0") << c.field37;
+    text_release(record);
+  }
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include "core/headless.h"
 #include "platform/window.h"
 #include "render/display.h"
+#include "render/pcx.h"
 #include "text/files.h"
 #include "text/text.h"
 #include "ui/panel.h"
@@ -71,6 +72,7 @@ int engine_main(int argc, char** argv) {
     // screen); a display that exists but cannot start ends the engine.
     if (shown || ENGINE.headless) {
       if (shown) quality_save();
+      palette_build();  // 2D colour forms from the back buffer's pixel format
       dispatch_run();
       quality_save();
       status = 0;

@@ -1,12 +1,9 @@
 // window.cpp -- the one engine window over SDL2: creation, the event pump
 // (the engine's window procedure), cursor, key state and message boxes.
 #include <SDL.h>
-#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include "core/engine.h"
 #include "platform/keymap.h"
@@ -30,25 +27,12 @@ static struct {
   SDL_Window* window;          // the engine window, 0 without video
   int32_t events_ready;        // 1 once SDL's event queue runs
   int32_t video_ready;         // 1 once SDL video runs
-  int32_t lock_fd;             // descriptor holding the folder lock, -1 none
   uint8_t held[SDL_NUM_SCANCODES];  // keys down, by SDL scancode
   int32_t last_scan;           // scan code of the last key down
   int32_t mouse_x, mouse_y;    // cursor in screen pixels
   int32_t mouse_buttons;       // bit 0 left, bit 1 right
   int32_t cursor_shown;        // 1 while the cursor is visible
-} WIN = {0, 0, 0, -1, {0}, 0, 320, 240, 0, 1};
-
-int32_t window_lock_instance(void) {
-  if (WIN.lock_fd >= 0) return 1;
-  int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return 1;  // an unreadable folder cannot be shared either
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    close(fd);
-    return 0;
-  }
-  WIN.lock_fd = fd;
-  return 1;
-}
+} WIN = {0, 0, 0, {0}, 0, 320, 240, 0, 1};
 
 static int32_t window_env_headless(void) {
   const char* h = getenv("ZELKO_HEADLESS");

@@ -197,8 +197,7 @@ void dispatch_run(void) {
   dispatch_drain_typed();
   int32_t mode = ENGINE.run_mode;
   if (mode == MODE_STANDALONE) {
-    dispatch_standalone();
-    window_show_cursor(1);
+    dispatch_standalone();  // nothing else of the dispatch applies
     return;
   }
   dispatch_prepare_project();

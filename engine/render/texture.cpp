@@ -1,0 +1,166 @@
+// texture.cpp -- texture pictures (.bmp, .ppm) into GL textures, and the
+// texture cache of one scene build (looked up by exact file name).
+#include "render/scene.h"
+#include "render/display.h"
+#include "core/engine.h"
+#include "text/text.h"
+#include <epoxy/gl.h>
+#include <stb_image.h>
+#include <stdio.h>
+#include <string.h>
+
+enum { TEXTURE_FILE_LIMIT = 16 << 20, TEXTURE_SIDE_LIMIT = 4096, TEXTURE_PLAIN_SIDE = 256 };
+
+static std::vector<uint8_t> texture_read_file(const char* path) {
+  std::vector<uint8_t> data;
+  FILE* f = fopen(path, "rb");
+  if (!f) return data;
+  fseek(f, 0, SEEK_END);
+  long n = ftell(f);
+  fseek(f, 0, SEEK_SET);
+  if (n > 0 && n <= TEXTURE_FILE_LIMIT) {
+    data.resize((size_t)n);
+    if (fread(data.data(), 1, (size_t)n, f) != (size_t)n) data.clear();
+  }
+  fclose(f);
+  return data;
+}
+
+// Text form "P3": whitespace-separated numbers, '#' comments.
+static int32_t ppm_number(const std::vector<uint8_t>& d, size_t* at, int32_t* out) {
+  size_t i = *at;
+  for (;;) {
+    while (i < d.size() && (d[i] == ' ' || d[i] == '\t' || d[i] == '\r' || d[i] == '\n')) i++;
+    if (i < d.size() && d[i] == '#') { while (i < d.size() && d[i] != '\n') i++; continue; }
+    break;
+  }
+  if (i >= d.size() || d[i] < '0' || d[i] > '9') return 0;
+  int64_t v = 0;
+  while (i < d.size() && d[i] >= '0' && d[i] <= '9' && v < 100000000) v = v * 10 + (d[i++] - '0');
+  *at = i;
+  *out = (int32_t)v;
+  return 1;
+}
+
+static int32_t ppm_text_decode(const std::vector<uint8_t>& d, std::vector<uint32_t>* pixels, int32_t* width, int32_t* height) {
+  size_t at = 2;
+  int32_t w, h, maxv;
+  if (!ppm_number(d, &at, &w) || !ppm_number(d, &at, &h) || !ppm_number(d, &at, &maxv)) return 0;
+  if (w < 1 || h < 1 || w > TEXTURE_SIDE_LIMIT || h > TEXTURE_SIDE_LIMIT || maxv < 1 || maxv > 65535) return 0;
+  pixels->assign((size_t)w * h, 0);
+  for (int32_t i = 0; i < w * h; i++) {
+    int32_t c[3];
+    for (int k = 0; k < 3; k++) {
+      if (!ppm_number(d, &at, &c[k])) return 0;
+      c[k] = c[k] > maxv ? 255 : c[k] * 255 / maxv;
+    }
+    (*pixels)[i] = 0xFF000000u | (uint32_t)c[0] << 16 | (uint32_t)c[1] << 8 | (uint32_t)c[2];
+  }
+  *width = w;
+  *height = h;
+  return 1;
+}
+
+int32_t texture_decode_file(const char* path, std::vector<uint32_t>* pixels, int32_t* width, int32_t* height) {
+  std::vector<uint8_t> d = texture_read_file(path);
+  if (d.size() < 2) return 0;
+  if (d[0] == 'P' && d[1] == '3') return ppm_text_decode(d, pixels, width, height);
+  int w = 0, h = 0, n = 0;
+  if (!stbi_info_from_memory(d.data(), (int)d.size(), &w, &h, &n)) return 0;
+  if (w < 1 || h < 1 || w > TEXTURE_SIDE_LIMIT || h > TEXTURE_SIDE_LIMIT) return 0;
+  stbi_uc* rgba = stbi_load_from_memory(d.data(), (int)d.size(), &w, &h, &n, 4);
+  if (!rgba) return 0;
+  pixels->resize((size_t)w * h);
+  for (int i = 0; i < w * h; i++) {
+    const stbi_uc* p = rgba + i * 4;
+    (*pixels)[i] = 0xFF000000u | (uint32_t)p[0] << 16 | (uint32_t)p[1] << 8 | p[2];
+  }
+  stbi_image_free(rgba);
+  *width = w;
+  *height = h;
+  return 1;
+}
+
+// Halves a picture by averaging 2 x 2 blocks.
+static void texture_halve(std::vector<uint32_t>* p, int32_t* w, int32_t* h) {
+  int32_t nw = *w > 1 ? *w / 2 : 1, nh = *h > 1 ? *h / 2 : 1;
+  std::vector<uint32_t> out((size_t)nw * nh);
+  for (int32_t y = 0; y < nh; y++)
+    for (int32_t x = 0; x < nw; x++) {
+      uint32_t s[4] = {0, 0, 0, 0};
+      for (int dy = 0; dy < 2; dy++)
+        for (int dx = 0; dx < 2; dx++) {
+          int32_t sx = x * 2 + dx < *w ? x * 2 + dx : *w - 1, sy = y * 2 + dy < *h ? y * 2 + dy : *h - 1;
+          uint32_t c = (*p)[(size_t)sy * *w + sx];
+          for (int k = 0; k < 4; k++) s[k] += (c >> (k * 8)) & 255;
+        }
+      out[(size_t)y * nw + x] = (s[0] / 4) | (s[1] / 4) << 8 | (s[2] / 4) << 16 | (s[3] / 4) << 24;
+    }
+  *p = out;
+  *w = nw;
+  *h = nh;
+}
+
+static uint32_t texture_upload(const uint32_t* pixels, int32_t w, int32_t h) {
+  if (!DISPLAY.started) return 0;
+  uint32_t t = 0;
+  glGenTextures(1, &t);
+  glBindTexture(GL_TEXTURE_2D, t);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+  int32_t linear = (DISPLAY.quality & QUALITY_FILTERING) != 0;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, linear ? GL_LINEAR : GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  return t;
+}
+
+int32_t texture_from_pixels(const uint32_t* pixels, int32_t w, int32_t h, const char* name) {
+  SceneTexture t;
+  t.pixels.assign(pixels, pixels + (size_t)w * h);
+  t.width = w;
+  t.height = h;
+  // Without high quality textures a large picture is reduced to 256 texels a side.
+  if (!(DISPLAY.quality & QUALITY_HIGH_TEXTURES))
+    while (t.width > TEXTURE_PLAIN_SIDE || t.height > TEXTURE_PLAIN_SIDE) texture_halve(&t.pixels, &t.width, &t.height);
+  t.filtering = (DISPLAY.quality & QUALITY_FILTERING) != 0;
+  t.name = name ? name : "";
+  t.gl = texture_upload(t.pixels.data(), t.width, t.height);
+  SCENE.textures.push_back(t);
+  return (int32_t)SCENE.textures.size() - 1;
+}
+
+static std::string texture_error_path(void) {
+  if (ENGINE.error_picture && ENGINE.error_picture->length > 0) return text_cstr(ENGINE.error_picture);
+  return "data/error.bmp";
+}
+
+int32_t texture_load(const char* path, int32_t transparent) {
+  std::string key = std::string(transparent ? "T:" : "O:") + path;
+  for (size_t i = 0; i < SCENE.textures.size(); i++)
+    if (SCENE.textures[i].name == key) return (int32_t)i;
+  std::vector<uint32_t> px;
+  int32_t w = 0, h = 0;
+  if (!texture_decode_file(path, &px, &w, &h)) {
+    fprintf(stderr, "RENDER: [%s] texture failed to load, using the error bitmap\n", path);
+    if (!texture_decode_file(texture_error_path().c_str(), &px, &w, &h)) {
+      // Even the error bitmap is missing: a 2 x 2 magenta picture.
+      px.assign(4, 0xFFFF00FFu);
+      w = h = 2;
+    }
+  }
+  if (transparent)
+    for (auto& c : px)
+      if ((c & 0xFFFFFF) == 0) c = 0;
+  if ((int32_t)SCENE.textures.size() >= SCENE_TEXTURE_CACHE) return 0;
+  return texture_from_pixels(px.data(), w, h, key.c_str());
+}
+
+void texture_cache_clear(void) {
+  for (auto& t : SCENE.textures)
+    if (t.gl && DISPLAY.started) glDeleteTextures(1, &t.gl);
+  SCENE.textures.clear();
+}
+
+int32_t texture_cache_count(void) { return (int32_t)SCENE.textures.size(); }

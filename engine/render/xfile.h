@@ -1,0 +1,12 @@
+// xfile.h -- .x files (the text form, and whatever else the importer reads)
+// into frames and meshes of the scene layer.
+#pragma once
+#include <stdint.h>
+
+// Loads the file into new child frames of `parent` (one per node of the
+// file, with the node's transform; meshes with their material colours and
+// textures). The textures named in the file are looked up beside the file.
+// Returns the number of meshes loaded; 0 when the file is unusable.
+int32_t xfile_load(const char* path, int32_t parent, uint32_t force_colour, int32_t quality);
+// The meshes of a file without frames, all added to one frame (hoods, markers).
+int32_t xfile_load_flat(const char* path, int32_t frame, int32_t quality);

@@ -131,14 +131,17 @@ TEST_F(EngineRun, ToolModesSaveSettingsAndTheOthersDoNot) {
   }
 }
 
-TEST_F(EngineRun, ToolModeKeepsSettingsItRead) {
+// netmode.ini is only looked at: the job runs and the file stays.
+TEST_F(EngineRun, ToolModeKeepsSettingsItReadAndLeavesNetmodeIni) {
   std::string zelko = "3\r\n2048\r\n1\r\n";
   for (int i = 4; i <= 11; ++i) zelko += std::to_string(-i) + "\r\n";
   zelko += "k12\r\nk13\r\n1\r\n1\r\n4\r\n9\r\nk18\r\n;v1.0\r\nk20\r\n";
   testenv_write(tree + "data/zelko.ini", zelko);
+  testenv_write(tree + "netmode.ini", "\r\n");
   runmode(12);
   EXPECT_EQ(engine(), 0);
   EXPECT_EQ(testenv_read(tree + "data/zelko.ini"), zelko);
+  EXPECT_EQ(testenv_read(tree + "netmode.ini"), "\r\n");
 }
 
 TEST_F(EngineRun, SecondEngineInTheFolderEndsAtOnceTouchingNothing) {
@@ -160,12 +163,12 @@ TEST_F(EngineRun, BrokenRunmodeIniNeverCrashes) {
       "",
       "\r\n",
       project + "\r\n",
-      project + "\r\nfour\r\nx\r\n\r\n\r\n",
+      project + "\r\n4four\r\nx\r\n\r\n\r\n",
       project + "\r\n99999999999999999999\r\n-99999999999\r\n",
       std::string(5000, 'p') + "\r\n" + std::string(3000, '4') + "\r\n",
       project + "\r\n14\r\n-7\r\n0\r\n0\r\n",
       project + "\r\n5\r\n300\r\n0\r\n0\r\n",
-      std::string("\0\xff\xfe\r\n\0\0\0\r\n\n\n\r\r", 14),
+      std::string("\0\xff\xfe\r\n4\0\0\r\n\n\n\r\r", 14),
       tree + "projects/none/missing.prj\r\n2\r\n0\r\n0\r\n0\r\n",
   };
   for (const std::string& c : cases) {

@@ -1,4 +1,291 @@
-// headless.cpp -- the headless run and its command-line options.
+// headless.cpp -- the headless run: command-line options, the key script,
+// a test run of the named project for a number of steps (as fast as it can
+// without a display, or in real time in the window), and the state dump.
 #include "core/headless.h"
 
-int32_t headless_main(int argc, char** argv) { return 0; }
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "brain/tick.h"
+#include "core/dispatch.h"
+#include "core/engine.h"
+#include "core/settings.h"
+#include "core/startup.h"
+#include "core/testrun.h"
+#include "platform/window.h"
+#include "project/project.h"
+#include "project/slot.h"
+#include "render/display.h"
+#include "text/files.h"
+#include "text/text.h"
+#include "ui/panel.h"
+
+enum { KEY_EVENTS_MAX = 4096, SCAN_CODES = 256 };
+
+struct KeyEvent {
+  int32_t step;       // loop step before which the key changes (1, 2, ...)
+  int32_t down;       // 1 press, 0 release
+  int32_t scan_code;  // PC scan code
+};
+
+struct Headless {
+  const char* project;   // --project PATH
+  const char* keys;      // --keys SCRIPT, 0 none
+  const char* dump;      // --dump OUT, 0 none
+  int32_t steps;         // --steps N, 0 none
+  int32_t window;        // 1 with --window: display and real-time loop
+  KeyEvent events[KEY_EVENTS_MAX];
+  int32_t event_count;
+  int32_t next_event;    // first event not yet sent
+  uint8_t held[SCAN_CODES];  // keys the script holds down
+};
+static Headless HL;
+
+static void headless_usage(void) {
+  fprintf(stderr,
+          "usage: engine.dll --headless --project PATH --steps N [--keys SCRIPT] [--dump OUT]\n"
+          "       engine.dll --window --project PATH [--steps N] [--keys SCRIPT] [--dump OUT]\n"
+          "key script lines: STEP down|up SCANCODE (blank lines and # comments ignored)\n");
+}
+
+// Parses a whole decimal number; 0 when the text is not one.
+static int32_t parse_int(const char* s, int32_t* out) {
+  if (!s || !*s) return 0;
+  char* end = 0;
+  long v = strtol(s, &end, 10);
+  if (*end || v < -2147483647L || v > 2147483647L) return 0;
+  *out = (int32_t)v;
+  return 1;
+}
+
+static int32_t headless_options(int argc, char** argv) {
+  memset(&HL, 0, sizeof HL);
+  int32_t mode = 0;  // 1 headless, 2 window
+  for (int i = 1; i < argc; ++i) {
+    const char* a = argv[i];
+    const char* value = i + 1 < argc ? argv[i + 1] : 0;
+    if (!strcmp(a, "--headless")) mode = mode == 2 ? -1 : 1;
+    else if (!strcmp(a, "--window")) mode = mode == 1 ? -1 : 2;
+    else if (!strcmp(a, "--project") && value) HL.project = argv[++i];
+    else if (!strcmp(a, "--keys") && value) HL.keys = argv[++i];
+    else if (!strcmp(a, "--dump") && value) HL.dump = argv[++i];
+    else if (!strcmp(a, "--steps") && value) {
+      if (!parse_int(argv[++i], &HL.steps) || HL.steps < 1) return 0;
+    } else return 0;
+  }
+  if (mode <= 0 || !HL.project) return 0;
+  HL.window = mode == 2;
+  if (!HL.window && HL.steps < 1) return 0;  // without a window only the step limit ends a run
+  return 1;
+}
+
+// Reads the key script: "STEP down|up SCANCODE" per line, sorted by step
+// (stable, so lines of one step keep their order). 0 on a bad line.
+static int32_t headless_read_keys(const char* path) {
+  FILE* f = fopen(path, "rb");
+  if (!f) {
+    fprintf(stderr, "HEADLESS: cannot read the key script %s\n", path);
+    return 0;
+  }
+  char line[256];
+  int32_t number = 0;
+  while (fgets(line, sizeof line, f)) {
+    ++number;
+    char* hash = strchr(line, '#');
+    if (hash) *hash = 0;
+    char word[16] = {0};
+    char step_text[32] = {0}, scan_text[32] = {0}, extra[8] = {0};
+    int n = sscanf(line, "%31s %15s %31s %7s", step_text, word, scan_text, extra);
+    if (n <= 0) continue;
+    KeyEvent e;
+    int32_t ok = n == 3 && parse_int(step_text, &e.step) && parse_int(scan_text, &e.scan_code) &&
+                 e.step >= 1 && e.scan_code >= 1 && e.scan_code < SCAN_CODES;
+    if (ok && !strcmp(word, "down")) e.down = 1;
+    else if (ok && !strcmp(word, "up")) e.down = 0;
+    else ok = 0;
+    if (!ok || HL.event_count >= KEY_EVENTS_MAX) {
+      fprintf(stderr, "HEADLESS: key script %s line %d: expected \"STEP down|up SCANCODE\"\n",
+              path, (int)number);
+      fclose(f);
+      return 0;
+    }
+    int32_t at = HL.event_count++;
+    while (at > 0 && HL.events[at - 1].step > e.step) {
+      HL.events[at] = HL.events[at - 1];
+      --at;
+    }
+    HL.events[at] = e;
+  }
+  fclose(f);
+  return 1;
+}
+
+// Before loop step `step`: the script's keys of that step (and any earlier
+// ones not sent yet) go through the window layer like typed keys.
+static void headless_before_step(int32_t step) {
+  while (HL.next_event < HL.event_count && HL.events[HL.next_event].step <= step) {
+    const KeyEvent& e = HL.events[HL.next_event++];
+    window_key_inject(e.scan_code, e.down);
+    HL.held[e.scan_code] = (uint8_t)e.down;
+  }
+}
+
+// After the loop: keys the script left down are released, so the run's
+// ending (which waits for the keyboard to be free) goes on.
+static void headless_after_loop(void) {
+  int32_t any = 0;
+  for (int32_t k = 0; k < SCAN_CODES; ++k)
+    if (HL.held[k]) {
+      window_key_inject(k, 0);
+      HL.held[k] = 0;
+      any = 1;
+    }
+  if (any) pump_messages();
+}
+
+static void dump_words(FILE* f, const char* name, const int32_t* slot, int32_t first) {
+  fprintf(f, "%s %d %d %d\n", name, (int)slot[first], (int)slot[first + 1], (int)slot[first + 2]);
+}
+
+// The state after the run: per element words 3-14, 22, 43 and the brain
+// variables (words 255 downward, trailing zeros left out), then the globals.
+static int32_t headless_dump(const char* path) {
+  FILE* f = fopen(path, "wb");
+  if (!f) {
+    fprintf(stderr, "HEADLESS: cannot write the dump %s\n", path);
+    return 0;
+  }
+  int32_t count = project_element_count();
+  if (count > MAX_ELEMENTS) count = MAX_ELEMENTS;
+  fprintf(f, "zelko-dump 1\nsteps %d\nticks %u\nexit %d\nelements %d\n", (int)TESTRUN.steps,
+          (unsigned)TICK.count, (int)ENGINE.exit_request, (int)count);
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t* slot = BLOCKS.slots + i * SLOT_WORDS;
+    fprintf(f, "element %d\n", (int)i);
+    dump_words(f, "position", slot, W_POS_X);
+    dump_words(f, "rotation", slot, W_ROT_X);
+    dump_words(f, "velocity", slot, W_VEL_X);
+    dump_words(f, "spin", slot, W_SPIN_X);
+    fprintf(f, "status %d\nruns %d\nvariables", (int)slot[W_STATUS], (int)slot[W_RUN_COUNT]);
+    int32_t last = W_LAST_VARIABLE;
+    while (last <= W_FIRST_VARIABLE && slot[last] == 0) ++last;
+    for (int32_t w = W_FIRST_VARIABLE; w >= last; --w) fprintf(f, " %d", (int)slot[w]);
+    fprintf(f, "\n");
+  }
+  for (int32_t g = 0; g < GLOBALS_COUNT; g += 16) {
+    fprintf(f, "globals %d", (int)g);
+    for (int32_t k = 0; k < 16; ++k) fprintf(f, " %d", (int)BLOCKS.globals[g + k]);
+    fprintf(f, "\n");
+  }
+  fprintf(f, "end\n");
+  fclose(f);
+  return 1;
+}
+
+static void headless_ok_message(const text* body) {
+  text* message = text_new();
+  text_copy(message, body);
+  text* ok = text_set(text_new(), " OK ");
+  panel_message(message, ok, ok);
+  text_release(ok);
+  text_release(message);
+}
+
+// The test run as run mode 1 does it: wasok deleted, the run, the exit and
+// track messages, the recorded track, wasok written.
+static void headless_test_run(void) {
+  text* wasok = text_new();
+  text_copy(wasok, ENGINE.working_folder);
+  text_append_c(wasok, "temp/wasok.dat");
+  file_delete(wasok);
+  int32_t view = SETTINGS.view;
+  SETTINGS.view = 0;
+  test_run();
+  SETTINGS.view = view;
+  text* exit_message = dispatch_exit_message(ENGINE.exit_request);
+  if (exit_message) headless_ok_message(exit_message);
+  int32_t track_bytes = track_recorded_bytes();
+  if (track_bytes > 0) {
+    headless_ok_message(dispatch_track_message(track_bytes));
+    track_write_current();
+  }
+  if (file_open_write(0, wasok)) {
+    file_select_output(0);
+    text* line = text_set(text_new(), "wasok");
+    text_print_line(line);
+    text_release(line);
+    file_close(0);
+    file_deselect_output();
+  }
+  text_release(wasok);
+}
+
+int32_t headless_main(int argc, char** argv) {
+  if (!headless_options(argc, argv)) {
+    headless_usage();
+    return 2;
+  }
+  if (HL.keys && !headless_read_keys(HL.keys)) return 2;
+  if (!window_lock_instance()) {
+    fprintf(stderr, "Zelko 3.2: another engine is running in this folder\n");
+    return 1;
+  }
+  startup_prepare();
+  // The run works in an installation folder: tables, fonts and panels come
+  // from its data folder whether or not a runmode.ini lies there.
+  text_copy(ENGINE.data_folder, ENGINE.working_folder);
+  text_append_c(ENGINE.data_folder, "data/");
+  text_set(ENGINE.engine_path, "engine.dll");
+  text* path = text_new();
+  text_copy(path, ENGINE.data_folder);
+  text_append_c(path, "font.fnt");
+  panel_font_load(path);
+  engine_tables_load(ENGINE.data_folder);
+  text_copy(path, ENGINE.data_folder);
+  text_append_c(path, "panels.pcx");
+  panel_picture_load(path);
+
+  text_set(path, HL.project);
+  if (!file_exists(path)) {
+    fprintf(stderr, "HEADLESS: project not found: %s\n", HL.project);
+    text_release(path);
+    engine_memory_free();
+    return 3;
+  }
+  quality_load();
+  int32_t shown = 0;
+  if (HL.window) {
+    if (window_create()) shown = display_start();
+  } else {
+    ENGINE.headless = 1;
+  }
+  ENGINE.window_active = 1;
+
+  ENGINE.run_mode = 1;
+  ENGINE.standalone = 0;
+  ENGINE.selected_element = 0;
+  text_copy(ENGINE.project_path, path);
+  text_release(path);
+  memset(BLOCKS.globals, 0, GLOBALS_COUNT * sizeof(int32_t));
+  memset(BLOCKS.collision_map, 0, BLOCK_COLLISION_MAP);
+  settings_read();
+  project_load(ENGINE.project_path);
+  text_copy(ENGINE.error_picture, ENGINE.data_folder);
+  text_append_c(ENGINE.error_picture, "error.bmp");
+
+  TESTRUN.options.fast = HL.window ? 0 : 1;
+  TESTRUN.options.step_limit = HL.steps;
+  TESTRUN.options.before_step = headless_before_step;
+  TESTRUN.options.after_loop = headless_after_loop;
+  headless_test_run();
+
+  int32_t status = 0;
+  if (HL.dump && !headless_dump(HL.dump)) status = 4;
+  TESTRUN.options = TestRunOptions{};
+  quality_save();
+  if (shown) display_stop();
+  if (HL.window) window_destroy();
+  engine_memory_free();
+  return status;
+}

@@ -14,6 +14,8 @@ struct TestRunOptions {
   // Called at the start of every loop step with the step number (1, 2, ...),
   // before the messages are pumped: the headless key script presses keys here.
   void (*before_step)(int32_t step);
+  // Called once when the loop has ended, before the run's ending.
+  void (*after_loop)(void);
 };
 
 struct TestRun {

@@ -20,6 +20,8 @@ struct MotionState {
   int32_t rebound_factor;   // divisor of rebound_yr; the run set-up sets 250
 };
 extern MotionState MOTION;
+// rebound_yr_factor := 250 (the element set-up, at the start of every run).
+void motion_settings_reset(void);
 
 int32_t motion_norm(int32_t a);            // N: into 0 .. 184,319
 int32_t motion_wrap(int32_t d);            // W: wrapped difference

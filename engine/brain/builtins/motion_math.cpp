@@ -152,3 +152,6 @@ int32_t motion_random(int32_t a, int32_t b) {
   }
   return random_between(a, b);
 }
+
+// The element set-up calls this at the start of every run.
+void motion_settings_reset(void) { MOTION.rebound_factor = 250; }

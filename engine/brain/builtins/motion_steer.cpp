@@ -94,7 +94,6 @@ int32_t motion_track_yr_smooth(MOTION_ARGS) {
   int32_t* e = slot_of(a1);
   int32_t* t = slot_of(a2);
   int32_t n = a3 & 31;
-  e[W_ROT_X] = motion_norm(e[W_ROT_X]);
   e[W_ROT_Y] = motion_norm(e[W_ROT_Y]);
   int32_t yaw = motion_direction(e, t);
   e[W_ROT_Y] += motion_wrap(yaw - e[W_ROT_Y]) >> n;

@@ -1,0 +1,302 @@
+// document.cpp -- the document's files: start-up with crash recovery, open,
+// reload, write, commit and restore of the backups, and the exit sequence.
+#include "model/document.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "model/safe_write.h"
+
+namespace {
+
+const char *NOT_A_PROJECT = "Unable to open project! Not a Zelko project.";
+
+QString parse_reason(ParseStatus s)
+{
+    switch (s) {
+    case ParseStatus::Binary: return QStringLiteral("The file is a binary file, not a project text.");
+    case ParseStatus::Foreign: return QStringLiteral("The file does not have the layout of a project.");
+    case ParseStatus::Truncated: return QStringLiteral("The file is truncated: elements or brains are missing.");
+    default: return QString();
+    }
+}
+
+QByteArray read_all(const QString &path, bool *ok)
+{
+    QFile f(path);
+    *ok = f.open(QIODevice::ReadOnly);
+    return *ok ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+CMyZelkoproDoc::CMyZelkoproDoc(EditorSettings &s, DocUi &u) : settings(s), ui(u) {}
+
+QString CMyZelkoproDoc::defaultProject() const
+{
+    return settings.installDir + QStringLiteral("projects/myprj/default_.prj");
+}
+
+CommandState CMyZelkoproDoc::commandState() const
+{
+    CommandState s;
+    s.selected = sel.rows.size();
+    s.firstSelectedType = sel.empty() || sel.first() >= count() ? -1 : project.elements[sel.first()].type();
+    s.bufferCount = buffer.count();
+    s.modifications = modifications;
+    s.options = settings.options;
+    return s;
+}
+
+QString CMyZelkoproDoc::newBrainPath()
+{
+    return tempDir() + QString::number(brainCounter++) + QStringLiteral(".brn");
+}
+
+void CMyZelkoproDoc::deleteTemp(const QString &pattern)
+{
+    QDir dir(tempDir());
+    for (const QString &name : dir.entryList({pattern}, QDir::Files))
+        dir.remove(name);
+}
+
+void CMyZelkoproDoc::writeCrashFlag(const QString &value)
+{
+    safe_write({{tempDir() + QStringLiteral("crshflag.dat"), value.toLatin1() + "\r\n"}});
+}
+
+QString CMyZelkoproDoc::relativePath(const QString &p) const
+{
+    QString n = settings_native(p);
+    if (n.startsWith(settings.installDir))
+        n = QStringLiteral("./") + n.mid(settings.installDir.size());
+    if (n.startsWith(QLatin1String("./")))
+        n.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    return n;
+}
+
+QString CMyZelkoproDoc::absolutePath(const QString &p) const
+{
+    QString n = settings_native(p);
+    if (n.startsWith(QLatin1String("./")))
+        n = settings.installDir + n.mid(2);
+    return n;
+}
+
+bool CMyZelkoproDoc::isReadOnly() const
+{
+    const QFileInfo fi(path);
+    return fi.exists() && (!(fi.permissions() & QFileDevice::WriteOwner) || !fi.isWritable());
+}
+
+bool CMyZelkoproDoc::beginEdit()
+{
+    if (isReadOnly()) {
+        ui.message(QStringLiteral("This is a read-only project and can't be edited.\n"
+                                  "To work with it you must save it with a new name first."));
+        ui.postSaveAs();
+        return false;
+    }
+    ++modifications;
+    return true;
+}
+
+bool CMyZelkoproDoc::readProject(const QString &p, ProjectText &out, ParseResult &res, bool quiet)
+{
+    bool ok = false;
+    QByteArray bytes = read_all(p, &ok);
+    while (!ok && QFileInfo::exists(p) && !quiet &&
+           ui.question(QStringLiteral("Error while opening the %1 file. Do you want to retry?").arg(p)))
+        bytes = read_all(p, &ok);
+    if (!ok) {
+        if (!quiet)
+            ui.message(QString::fromLatin1(NOT_A_PROJECT) + QStringLiteral("\n\n") + p +
+                       QStringLiteral(" cannot be read."));
+        return false;
+    }
+    res = project_parse(bytes, false, out);
+    if (res.status != ParseStatus::Ok) {
+        if (!quiet)
+            ui.message(QString::fromLatin1(NOT_A_PROJECT) + QStringLiteral("\n\n") + parse_reason(res.status));
+        return false;
+    }
+    return true;
+}
+
+void CMyZelkoproDoc::take(const QString &p, ProjectText &&parsed, const ParseResult &res)
+{
+    ui.captureRect();
+    deleteTemp(QStringLiteral("*.brn"));
+    QDir().mkpath(tempDir());
+    for (int k = 0; k < parsed.elements.size(); ++k) {
+        ElementRecord &rec = parsed.elements[k];
+        QByteArray brain = parsed.brains.value(k);
+        if (brain.isNull()) {  // a named brain file instead of an embedded one
+            QFile f(absolutePath(rec.field(F_BRAIN).trimmed()));
+            if (f.open(QIODevice::ReadOnly))
+                brain = f.readAll();
+        }
+        const QString bp = newBrainPath();
+        safe_write({{bp, brain}});
+        rec.setField(F_BRAIN, bp);
+    }
+    parsed.brains.clear();
+    project = std::move(parsed);
+    path = p;
+
+    map.clear();
+    QFile col(project_col_path(p));
+    if (col.open(QIODevice::ReadOnly)) {
+        const QByteArray b = col.read(COL_FILE_SIZE);
+        map.bytes.replace(0, b.size(), b);
+    } else {
+        ui.message(QStringLiteral(
+            "Collision Map (.col) file not found!\n\nPossible reason: the project (.prj) file was renamed, "
+            "but the corresponding .col file was not.\n\nSolution: to recover the old Collision Map, close "
+            "Zelko now, erase the current .col file and rename properly the old one."));
+    }
+    QVector<int> keep;
+    for (int r : sel.rows)
+        if (r < count())
+            keep.append(r);
+    sel.rows = keep;
+    if (sel.mark >= count())
+        sel.mark = keep.isEmpty() ? -1 : keep.first();
+    idleStatus = QStringLiteral("%1: %2 element%3")
+                     .arg(QFileInfo(p).fileName())
+                     .arg(count())
+                     .arg(count() == 1 ? QString() : QStringLiteral("s"));
+    if (res.cut)
+        ui.message(QStringLiteral("This project has %1 elements, more than the 256 an element table "
+                                  "can hold.\nOnly the first 256 elements were opened.")
+                       .arg(res.elementsInFile));
+    ui.documentChanged();
+}
+
+bool CMyZelkoproDoc::reload(const QString &p)
+{
+    ProjectText parsed;
+    ParseResult res;
+    if (!readProject(p, parsed, res, false))
+        return false;
+    take(p, std::move(parsed), res);
+    return true;
+}
+
+bool CMyZelkoproDoc::openDocument(const QString &p)
+{
+    ProjectText parsed;
+    ParseResult res;
+    if (!readProject(p, parsed, res, false))
+        return false;
+    if (modifications != 0 && !path.isEmpty()) {
+        if (ui.question(QStringLiteral("Do you want to save current project modifications before closing it?"))) {
+            if (!write(path))
+                return false;
+        } else {
+            restore(path);
+        }
+    }
+    take(p, std::move(parsed), res);
+    sel = Selection();
+    commit(p);
+    ui.documentChanged();
+    return true;
+}
+
+bool CMyZelkoproDoc::write(const QString &p)
+{
+    ProjectText out = project;
+    for (const ElementRecord &rec : project.elements) {
+        QFile f(rec.field(F_BRAIN));
+        out.brains.append(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(""));
+    }
+    QString error;
+    if (!safe_write({{project_col_path(p), map.bytes}, {p, project_compose(out, false)}}, &error)) {
+        ui.message(QStringLiteral("Unable to save the project!\n\n%1\n\n"
+                                  "The file on disk was left as it was; the project is still open.")
+                       .arg(error));
+        return false;
+    }
+    return true;
+}
+
+void CMyZelkoproDoc::commit(const QString &p)
+{
+    modifications = 0;
+    safe_copy(p, tempDir() + QStringLiteral("backup.prj"));
+    safe_copy(project_col_path(p), tempDir() + QStringLiteral("backup.col"));
+    // Which project the backups belong to, for crash recovery.
+    safe_write({{tempDir() + QStringLiteral("backup.pth"), p.toLocal8Bit() + "\r\n"}});
+}
+
+void CMyZelkoproDoc::restore(const QString &p)
+{
+    safe_copy(tempDir() + QStringLiteral("backup.prj"), p);
+    safe_copy(tempDir() + QStringLiteral("backup.col"), project_col_path(p));
+}
+
+void CMyZelkoproDoc::startDocument(const QString &argPath)
+{
+    QDir().mkpath(tempDir());
+    bool ok = false;
+    QByteArray flagText = read_all(tempDir() + QStringLiteral("crshflag.dat"), &ok);
+    const int flag = ok ? record_to_int(QString::fromLatin1(flagText).section(QLatin1Char('\n'), 0, 0)) : 0;
+
+    QString chosen = settings.projectPath;
+    if (flag == 0 || !QFileInfo::exists(chosen)) {
+        if (flag == 0) {
+            // The last run ended without its exit sequence: the project it had
+            // open may hold unsaved edits; give it back its committed state.
+            QString owner = QString::fromLocal8Bit(read_all(tempDir() + QStringLiteral("backup.pth"), &ok)).trimmed();
+            if (!ok || owner.isEmpty())
+                owner = settings.projectPath;
+            if (QFileInfo::exists(tempDir() + QStringLiteral("backup.prj")) && QFileInfo::exists(owner))
+                restore(owner);
+        }
+        chosen = defaultProject();
+    }
+    if (!argPath.isEmpty())
+        chosen = QFileInfo(argPath).absoluteFilePath();
+
+    if (!QFileInfo::exists(chosen) && chosen == defaultProject()) {
+        ProjectText fresh;
+        fresh.elements.append(record_default_camera());
+        fresh.brains.append(QByteArray(""));
+        safe_write({{project_col_path(chosen), QByteArray(COL_FILE_SIZE, '\0')},
+                    {chosen, project_compose(fresh, false)}});
+    }
+    writeCrashFlag(QStringLiteral("0"));
+    if (!reload(chosen)) {
+        if (chosen != defaultProject() && reload(defaultProject())) {
+            chosen = defaultProject();
+        } else {
+            // Nothing readable: an in-memory project with the default camera.
+            ProjectText fresh;
+            fresh.elements.append(record_default_camera());
+            fresh.brains.append(QByteArray(""));
+            take(chosen, std::move(fresh), ParseResult());
+        }
+    }
+    settings.lastProject = chosen;
+    commit(chosen);
+    ui.documentChanged();
+}
+
+bool CMyZelkoproDoc::exitSequence()
+{
+    settings.projectPath = path;
+    settings_write(settings);
+    if (!write(path) &&
+        !ui.question(QStringLiteral("The project could not be written. Quit anyway?\n\n"
+                                    "OK quits and keeps the project file as it was; Cancel returns to the editor.")))
+        return false;
+    deleteTemp(QStringLiteral("*.brn"));
+    deleteTemp(QStringLiteral("*.brb"));
+    writeCrashFlag(QStringLiteral("-1"));
+    if (modifications != 0 &&
+        !ui.question(QStringLiteral("Do you want to save current project modifications?")))
+        restore(path);
+    return true;
+}

@@ -1,0 +1,128 @@
+// bench_lua.cpp -- the brain benchmarks' logic as Lua scripts (Lua 5.4, or
+// LuaJIT when built with BENCH_LUAJIT), calling the engine's built-in
+// handlers registered as C functions over the same slots.
+#include <stdio.h>
+#include <string.h>
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+#include <lualib.h>
+}
+
+#include "core/engine.h"
+#include "harness.h"
+#include "logic.h"
+
+#ifdef BENCH_LUAJIT
+static const char* const VARIANT = "luajit";
+static const char* const SOURCE = LUAJIT_SOURCE;
+#else
+static const char* const VARIANT = "lua54";
+static const char* const SOURCE = LUA54_SOURCE;
+#endif
+
+// Every registered built-in: upvalue 1 is the handler; argument 1 the
+// element's index (turned into its slot address here, so LuaJIT's numbers
+// never carry a 32-bit address), the rest its integer arguments.
+static int call_builtin(lua_State* L) {
+  builtin_handler h = (builtin_handler)lua_touserdata(L, lua_upvalueindex(1));
+  int32_t a[5] = {0, 0, 0, 0, 0};
+  int n = lua_gettop(L);
+  for (int i = 0; i < n && i < 5; ++i) a[i] = (int32_t)lua_tointeger(L, i + 1);
+  int32_t* self = bench_slot(a[0]);
+  a[0] = (int32_t)(uintptr_t)self;
+  lua_pushinteger(L, h(self, a[0], a[1], a[2], a[3], a[4]));
+  return 1;
+}
+
+static void run_execution(lua_State* L) {
+  if (luaL_loadstring(L, SOURCE) || lua_pcall(L, 0, 1, 0)) {
+    fprintf(stderr, "bench: %s\n", lua_tostring(L, -1));
+    exit(1);
+  }
+  int brain = luaL_ref(L, LUA_REGISTRYINDEX);
+  std::vector<double> times;
+  uint32_t sum = 0;
+  for (int r = 0; r < bench_repeats(); ++r) {
+    bench_reset_slots();
+    // Per-element variable tables {n, acc, k}.
+    int vars[BENCH_ELEMENTS];
+    for (int i = 0; i < BENCH_ELEMENTS; ++i) {
+      lua_createtable(L, 3, 0);
+      for (int k = 1; k <= 3; ++k) {
+        lua_pushinteger(L, 0);
+        lua_rawseti(L, -2, k);
+      }
+      vars[i] = luaL_ref(L, LUA_REGISTRYINDEX);
+    }
+    double t0 = bench_now();
+    for (int step = 0; step < BENCH_STEPS; ++step)
+      for (int i = 0; i < BENCH_ELEMENTS; ++i) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, brain);
+        lua_pushinteger(L, i);
+        lua_rawgeti(L, LUA_REGISTRYINDEX, vars[i]);
+        if (lua_pcall(L, 2, 0, 0)) {
+          fprintf(stderr, "bench: %s\n", lua_tostring(L, -1));
+          exit(1);
+        }
+      }
+    times.push_back(bench_now() - t0);
+    // The variables go into the slot words the compiled brain uses.
+    for (int i = 0; i < BENCH_ELEMENTS; ++i) {
+      lua_rawgeti(L, LUA_REGISTRYINDEX, vars[i]);
+      for (int k = 1; k <= 3; ++k) {
+        lua_rawgeti(L, -1, k);
+        bench_slot(i)[256 - k] = (int32_t)lua_tointeger(L, -1);
+        lua_pop(L, 1);
+      }
+      lua_pop(L, 1);
+      luaL_unref(L, LUA_REGISTRYINDEX, vars[i]);
+    }
+    sum = bench_checksum();
+  }
+  bench_report("exec", VARIANT, bench_median(times), sum);
+}
+
+static void run_compilation(lua_State* L) {
+  const int brains = 200, lines = 500;
+  std::vector<std::string> corpus = bench_corpus_lua(brains, lines,
+#ifdef BENCH_LUAJIT
+                                                     true
+#else
+                                                     false
+#endif
+  );
+  std::vector<double> times;
+  for (int r = 0; r < bench_repeats(); ++r) {
+    double t0 = bench_now();
+    for (auto& s : corpus) {
+      if (luaL_loadbuffer(L, s.data(), s.size(), "corpus")) {
+        fprintf(stderr, "bench: %s\n", lua_tostring(L, -1));
+        exit(1);
+      }
+      lua_pop(L, 1);
+    }
+    times.push_back(bench_now() - t0);
+  }
+  double t = bench_median(times);
+  char extra[120];
+  snprintf(extra, sizeof extra, "brains_per_s=%.0f lines_per_s=%.0f", brains / t,
+           brains * (double)(lines + 2) / t);
+  bench_report("compile", VARIANT, t, 0, extra);
+}
+
+int main(int argc, char** argv) {
+  bench_setup();
+  lua_State* L = luaL_newstate();
+  luaL_openlibs(L);
+  for (int i = 0; i < LOGIC_BUILTIN_COUNT; ++i) {
+    lua_pushlightuserdata(L, (void*)bench_builtin(LOGIC_BUILTINS[i]));
+    lua_pushcclosure(L, call_builtin, 1);
+    lua_setglobal(L, LOGIC_BUILTINS[i]);
+  }
+  run_execution(L);
+  run_compilation(L);
+  lua_close(L);
+  return 0;
+}

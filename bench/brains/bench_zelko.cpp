@@ -1,0 +1,109 @@
+// bench_zelko.cpp -- brain execution as compiled by the engine and run by
+// the brain tick, the same logic as plain C++ over the same built-ins, and
+// brain compilation throughput.
+#include <stdio.h>
+#include <string.h>
+
+#include "brain/compiler.h"
+#include "brain/tick.h"
+#include "core/engine.h"
+#include "project/slot.h"
+#include "harness.h"
+#include "logic.h"
+
+// The benchmark logic in C++, calling the same handlers the brains call.
+struct cpp_builtins {
+  builtin_handler gravity, velocity_update, spin_update, rotation_y_add, signal_set, abs_,
+      position_y, position_y_set, velocity_y_set;
+};
+
+static void cpp_brain(const cpp_builtins& b, int32_t* s) {
+  int32_t e = (int32_t)(uintptr_t)s;
+  int32_t& n = s[255];
+  int32_t& acc = s[254];
+  int32_t& k = s[253];
+  n = n + 1;
+  acc = acc + (n * 7 - n / 3);
+  if (acc > 100000) acc = acc - 100000; else acc = acc + 3;
+  k = 5;
+  do {
+    k = k - 1;
+    acc = acc ^ k;
+  } while (k > 0);
+  b.gravity(s, e, 0, -20, 0, 0);
+  b.velocity_update(s, e, 0, 0, 0, 0);
+  b.spin_update(s, e, 0, 0, 0, 0);
+  b.rotation_y_add(s, e, 512, 0, 0, 0);
+  b.signal_set(s, e, b.abs_(s, k - 3, 0, 0, 0, 0), 0, 0, 0);
+  if (b.position_y(s, e, 0, 0, 0, 0) < 0) {
+    b.position_y_set(s, e, 0, 0, 0, 0);
+    b.velocity_y_set(s, e, 0, 0, 0, 0);
+  }
+}
+
+static void run_execution(void) {
+  std::vector<double> zt, ct;
+  uint32_t zsum = 0, csum = 0;
+  cpp_builtins b = {bench_builtin("gravity"), bench_builtin("velocity_update"),
+                    bench_builtin("spin_update"), bench_builtin("rotation_y_add"),
+                    bench_builtin("signal_set"), bench_builtin("abs"),
+                    bench_builtin("position_y"), bench_builtin("position_y_set"),
+                    bench_builtin("velocity_y_set")};
+  for (int r = 0; r < bench_repeats(); ++r) {
+    bench_reset_slots();
+    double t0 = bench_now();
+    for (int step = 0; step < BENCH_STEPS; ++step) brain_tick();
+    zt.push_back(bench_now() - t0);
+    zsum = bench_checksum();
+
+    bench_reset_slots();
+    t0 = bench_now();
+    for (int step = 0; step < BENCH_STEPS; ++step)
+      for (int i = 0; i < BENCH_ELEMENTS; ++i) cpp_brain(b, bench_slot(i));
+    ct.push_back(bench_now() - t0);
+    csum = bench_checksum();
+  }
+  bench_report("exec", "zelko", bench_median(zt), zsum);
+  bench_report("exec", "cpp", bench_median(ct), csum);
+}
+
+static void run_compilation(void) {
+  const int brains = 200, lines = 500;
+  std::vector<std::string> corpus = bench_corpus_brains(brains, lines);
+  long total_lines = 0;
+  for (auto& s : corpus)
+    for (char c : s) total_lines += c == '\n';
+  std::vector<double> times;
+  text* message = text_new();
+  uint32_t bytes = 0;
+  for (int r = 0; r < bench_repeats(); ++r) {
+    double t0 = bench_now();
+    for (auto& s : corpus) {
+      brain_compile_begin();
+      if (!brain_compile_source(s.data(), (int32_t)s.size(), message)) {
+        fprintf(stderr, "bench: corpus brain failed: %s\n", text_cstr(message));
+        exit(1);
+      }
+      bytes = BRAINC.write;
+    }
+    times.push_back(bench_now() - t0);
+  }
+  brain_compile_end();
+  text_release(message);
+  double t = bench_median(times);
+  char extra[160];
+  snprintf(extra, sizeof extra, "brains_per_s=%.0f lines_per_s=%.0f code_bytes=%u", brains / t,
+           total_lines / t, bytes);
+  bench_report("compile", "zelko", t, 0, extra);
+}
+
+int main(int argc, char** argv) {
+  bench_setup();
+  if (brains_compile_all() != 0) {
+    fprintf(stderr, "bench: the benchmark brain did not compile\n");
+    return 1;
+  }
+  run_execution();
+  run_compilation();
+  return 0;
+}

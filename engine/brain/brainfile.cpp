@@ -1,0 +1,126 @@
+// brainfile.cpp -- brain files as lines: normalisation, loading a source for
+// the compiler, private working copies and the content checksum.
+#include <stdlib.h>
+#include <string.h>
+
+#include "brain/brainfile.h"
+#include "core/engine.h"
+#include "project/bytes.h"
+#include "project/project.h"
+#include "project/project_internal.h"
+#include "text/files.h"
+
+BrainFiles BRAINFILES;
+
+text* brain_line_normalise(const text* line) {
+  text* t = text_new();
+  text_copy(t, text_lower(line));
+  for (int32_t i = 0; i < t->length; ++i)
+    if (t->chars[i] == ';') {
+      t->length = i;
+      break;
+    }
+  text_copy(text_result(), text_trim(t));
+  text_release(t);
+  return text_result();
+}
+
+text* brain_path(int32_t element) { return record_field(element, F_BRAIN); }
+
+int32_t brain_source_load(const text* path) {
+  free(BRAINFILES.source);
+  BRAINFILES.source = 0;
+  BRAINFILES.source_bytes = 0;
+  BRAINFILES.line_count = 0;
+  int32_t size = 0;
+  uint8_t* b = bytes_read_whole(path, &size);
+  if (!b) return -1;
+  BRAINFILES.source = b;
+  BRAINFILES.source_bytes = size;
+  int32_t start = 0, n = 0;
+  for (int32_t i = 0; i + 1 < size && n < BRAIN_LINES_MAX; ++i) {
+    if (b[i] == '\r' && b[i + 1] == '\n') {
+      BRAINFILES.line_start[n] = start;
+      BRAINFILES.line_end[n++] = i;
+      start = i + 2;
+      ++i;
+    }
+  }
+  if (start < size && n < BRAIN_LINES_MAX) {  // a last line without CR LF
+    BRAINFILES.line_start[n] = start;
+    BRAINFILES.line_end[n++] = size;
+  }
+  BRAINFILES.line_count = n;
+  return n;
+}
+
+text* brain_source_line(int32_t n) {
+  text* r = text_result();
+  r->length = 0;
+  if (n < 1 || n > BRAINFILES.line_count) return r;
+  int32_t a = BRAINFILES.line_start[n - 1], count = BRAINFILES.line_end[n - 1] - a;
+  if (count > TEXT_CAPACITY) count = TEXT_CAPACITY;
+  memcpy(r->chars, BRAINFILES.source + a, (size_t)count);
+  r->length = count;
+  return r;
+}
+
+text* brain_working_copy_new(void) {
+  text* t = text_new();
+  text_copy(t, &PROJECT.folder);
+  if (t->length == 0) text_copy(t, project_working_folder());
+  if (!ENGINE.standalone) text_append_c(t, "brains/");
+  text_append(t, text_hex(++BRAINFILES.copy_counter));
+  text_append_c(t, ".bra");
+  text_copy(text_result(), t);
+  text_release(t);
+  return text_result();
+}
+
+int32_t brain_working_copy_write(int32_t element, const uint8_t* bytes, int32_t count) {
+  text* path = text_new();
+  text_copy(path, brain_working_copy_new());
+  folder_make_for(path);
+  int32_t saved = FILES.output_slot;
+  int32_t ok = file_open_write(1, path);
+  if (ok) {
+    file_select_output(1);
+    file_write_bytes(bytes, count);
+    file_close(1);
+  }
+  FILES.output_slot = saved;
+  record_set_field(element, F_BRAIN, path);
+  text_release(path);
+  return ok;
+}
+
+int32_t brain_working_copy_from(int32_t element, const text* source) {
+  int32_t size = 0;
+  uint8_t* b = bytes_read_whole(source, &size);
+  int32_t ok = brain_working_copy_write(element, b ? b : (const uint8_t*)"", size);
+  bytes_free(b);
+  return ok;
+}
+
+uint32_t brain_checksum(const text* path) {
+  int32_t size = 0;
+  uint8_t* b = bytes_read_whole(path, &size);
+  if (!b) return 0;
+  uint32_t sum = 0;
+  if (size < 4) {
+    sum = (uint32_t)size;
+  } else {
+    for (int32_t i = 0; i + 3 < size; i += 4)
+      sum += (uint32_t)b[i] | (uint32_t)b[i + 1] << 8 | (uint32_t)b[i + 2] << 16 | (uint32_t)b[i + 3] << 24;
+  }
+  bytes_free(b);
+  return sum;
+}
+
+void brain_copy_lines(const text* path) {
+  int32_t size = 0;
+  uint8_t* b = bytes_read_whole(path, &size);
+  if (!b) return;
+  lines_write(b, size);
+  bytes_free(b);
+}

@@ -1,8 +1,13 @@
-// compiler_all.cpp -- compiling every element's brain before a run.
+// compiler_all.cpp -- compiling every element's brain before a run, with
+// brains of equal content sharing one compiled copy.
+#include "brain/brainfile.h"
 #include "brain/compiler.h"
+#include "brain/tick.h"
 #include "core/engine.h"
 #include "platform/codemem.h"
+#include "project/project.h"
 #include "project/slot.h"
+#include "ui/panel.h"
 
 BrainCompiler BRAINC;
 int32_t BRAIN_TEMPS[BRAIN_TEMP_COUNT];
@@ -16,12 +21,60 @@ void brain_compile_begin(void) {
 
 void brain_compile_end(void) { codemem_executable(); }
 
+// The failure box: "'" + element name + "' brain ERROR!|" + message, " OK ".
+static void brain_failure_box(int32_t element, const text* message) {
+  text body, ok, none;
+  text_set(&body, "'");
+  text_append(&body, field_get(ELEMENT_RECORDS[element], F_NAME, '|'));
+  text_append_c(&body, "' brain ERROR!|");
+  text_append(&body, message);
+  text_set(&ok, " OK ");
+  none.length = 0;
+  panel_message(&body, &ok, &none);
+}
+
 int32_t brains_compile_all(void) {
+  TICK.picking = 0;
   brain_compile_begin();
-  for (int32_t i = 0; i < MAX_ELEMENTS; ++i)
-    BLOCKS.slots[SLOT_WORDS * i + W_BRAIN] = (int32_t)(uintptr_t)BRAINC.area;
-  BRAINC.area[0] = 0xC3;  // ret
-  BRAINC.write = 1;
+  if (!BRAINC.area) return 0;
+  int32_t count = project_element_count();
+  if (count > MAX_ELEMENTS) count = MAX_ELEMENTS;
+  if (count < 0) count = 0;
+
+  // Brains with equal content checksums share the first one's code.
+  static uint32_t checksum[MAX_ELEMENTS];
+  for (int32_t i = 0; i < count; ++i) {
+    checksum[i] = brain_checksum(brain_path(i));
+    BRAINC.owner[i] = i;
+    for (int32_t j = 0; j < i; ++j)
+      if (BRAINC.owner[j] == j && checksum[j] == checksum[i]) { BRAINC.owner[i] = j; break; }
+  }
+
+  BRAINC.failed = 0;
+  text path, message;
+  for (int32_t i = 0; i < count; ++i) {
+    int32_t* slot = BLOCKS.slots + SLOT_WORDS * i;
+    if (BRAINC.owner[i] != i) {
+      slot[W_BRAIN] = BLOCKS.slots[SLOT_WORDS * BRAINC.owner[i] + W_BRAIN];
+      continue;
+    }
+    slot[W_BRAIN] = (int32_t)(uintptr_t)(BRAINC.area + BRAINC.start);
+    text_copy(&path, brain_path(i));
+    if (brain_compile_file(&path, &message)) {
+      BRAINC.start = BRAINC.write;
+      continue;
+    }
+    // The failed brain does nothing: a single return at its start.
+    BRAINC.error_flag = 1;
+    BRAINC.failed++;
+    brain_failure_box(i, &message);
+    BRAINC.area[BRAINC.start] = 0xC3;  // ret
+    BRAINC.write = ++BRAINC.start;
+  }
+
+  TICK.count = 0;
+  for (int32_t i = 0; i < MAX_ELEMENTS; ++i) BRAINC.owner[i] = i;
+  for (int32_t i = 0; i < 4096; ++i) BLOCKS.identity4096[i] = i;
   brain_compile_end();
-  return 0;
+  return BRAINC.failed;
 }

@@ -4,14 +4,13 @@
 
 #include "brain/builtins/builtins.h"
 #include "core/engine.h"
+#include "project/project.h"
 #include "project/slot.h"
-
-int32_t project_element_count(void) __attribute__((weak));
 
 static int32_t dummy_slot[SLOT_WORDS];  // handed out for bad element arguments
 
 static int32_t elements_running(void) {
-  int32_t n = project_element_count ? project_element_count() : MAX_ELEMENTS;
+  int32_t n = project_element_count();
   if (n < 0) n = 0;
   if (n > MAX_ELEMENTS) n = MAX_ELEMENTS;
   return n;

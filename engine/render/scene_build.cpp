@@ -97,6 +97,7 @@ int32_t aspect_load_flat(int32_t element, const text* path, int32_t instance, in
   if (instance < 0 || instance >= 4096) return 1;
   std::string p = path ? text_cstr(path) : "";
   if (frame >= 2 && path) p = text_cstr(layer2d_frame_path(path, frame));
+  instance_path[instance] = p + (opaque ? "|opaque" : "");
   std::vector<uint8_t> px, pal;
   int32_t w = 0, h = 0;
   if (!flat_picture(p.c_str(), &px, &pal, &w, &h) && !flat_picture("data/error.pcx", &px, &pal, &w, &h)) {
@@ -188,9 +189,13 @@ static int32_t instance_used(void) {
   return n;
 }
 
+// The entry an entry shares its meshes with: the sharing map's answer when
+// that entry is of the same kind and file, else itself.
 static int32_t share_source(int32_t i) {
   int32_t s = ASPECTS.share_of[i];
-  return (s >= 0 && s < i) ? s : i;
+  if (s < 0 || s >= i || instance_path[s] != instance_path[i]) return i;
+  if (memcmp(BLOCKS.instances + s * 64, BLOCKS.instances + i * 64, 4) != 0) return i;
+  return s;
 }
 
 static float random_light(void) { return 0.5f + 0.5f * (float)(rand() % 1000) / 999.f; }

@@ -8,6 +8,7 @@
 #include "brain/compiler_internal.h"
 #include "core/engine.h"
 #include "platform/codemem.h"
+#include "project/project.h"
 #include "text/files.h"
 
 BrainUnit UNIT;
@@ -233,14 +234,8 @@ static int32_t label_statement(const text* t) {
 
 // The project folder ('/'-terminated) for "./" in play and globals lines.
 static void project_folder(text* out) {
-  out->length = 0;
-  const text* p = ENGINE.project_path;
-  if (!p) return;
-  int32_t n = p->length;
-  while (n > 0 && p->chars[n - 1] != '/' && p->chars[n - 1] != '\\') --n;
-  memcpy(out->chars, p->chars, n);
-  out->length = n;
-  for (int32_t i = 0; i < n; ++i)
+  text_copy(out, &PROJECT.folder);
+  for (int32_t i = 0; i < out->length; ++i)
     if (out->chars[i] == '\\') out->chars[i] = '/';
 }
 
@@ -454,11 +449,28 @@ int32_t brain_compile_source(const char* source, int32_t length, text* message) 
   return ok;
 }
 
-int32_t brain_compile_file(const text* path, text* message) {
+char* brain_file_read(const text* path, int32_t* size) {
   char os_name[4096];
   file_os_name(path, os_name, sizeof os_name);
   FILE* f = fopen(os_name, "rb");
-  if (!f) {
+  *size = 0;
+  if (!f) return nullptr;
+  fseek(f, 0, SEEK_END);
+  long n = ftell(f);
+  fseek(f, 0, SEEK_SET);
+  if (n < 0) n = 0;
+  if (n > (1 << 24)) n = 1 << 24;  // far beyond any brain; the rest is not read
+  char* source = (char*)malloc(n + 1);
+  if (source) *size = (int32_t)fread(source, 1, n, f);
+  fclose(f);
+  if (!source) source = (char*)calloc(1, 1);
+  return source;
+}
+
+int32_t brain_compile_file(const text* path, text* message) {
+  int32_t size;
+  char* source = brain_file_read(path, &size);
+  if (!source) {
     unit_reset();
     fail("Brain not found (", nullptr, 0, nullptr);
     text_append(&UNIT.message, name_of(path));
@@ -466,15 +478,7 @@ int32_t brain_compile_file(const text* path, text* message) {
     if (message) text_copy(message, &UNIT.message);
     return 0;
   }
-  fseek(f, 0, SEEK_END);
-  long size = ftell(f);
-  fseek(f, 0, SEEK_SET);
-  if (size < 0) size = 0;
-  if (size > (1 << 24)) size = 1 << 24;  // far beyond any brain; the rest is not read
-  char* source = (char*)malloc(size + 1);
-  int32_t got = source ? (int32_t)fread(source, 1, size, f) : 0;
-  fclose(f);
-  int32_t ok = brain_compile_source(source ? source : "", got, message);
+  int32_t ok = brain_compile_source(source, size, message);
   free(source);
   return ok;
 }

@@ -1,7 +1,10 @@
 // compiler_all.cpp -- compiling every element's brain before a run, with
 // brains of equal content sharing one compiled copy.
+#include <stdlib.h>
+#include <string.h>
+
 #include "brain/brainfile.h"
-#include "brain/compiler.h"
+#include "brain/compiler_internal.h"
 #include "brain/tick.h"
 #include "core/engine.h"
 #include "platform/codemem.h"
@@ -20,6 +23,17 @@ void brain_compile_begin(void) {
 }
 
 void brain_compile_end(void) { codemem_executable(); }
+
+// 1 when both files hold the same bytes, or both are missing.
+static int32_t brain_files_equal(const text* a, const text* b) {
+  int32_t na, nb;
+  char* x = brain_file_read(a, &na);
+  char* y = brain_file_read(b, &nb);
+  int32_t same = (!x && !y) || (x && y && na == nb && memcmp(x, y, na) == 0);
+  free(x);
+  free(y);
+  return same;
+}
 
 // The failure box: "'" + element name + "' brain ERROR!|" + message, " OK ".
 static void brain_failure_box(int32_t element, const text* message) {
@@ -41,13 +55,21 @@ int32_t brains_compile_all(void) {
   if (count > MAX_ELEMENTS) count = MAX_ELEMENTS;
   if (count < 0) count = 0;
 
-  // Brains with equal content checksums share the first one's code.
+  // Brains with equal content checksums share the first one's code. The
+  // checksum ignores a tail of 1 to 3 bytes and the order of the words, so
+  // equal sums are confirmed by comparing the contents before sharing.
   static uint32_t checksum[MAX_ELEMENTS];
   for (int32_t i = 0; i < count; ++i) {
-    checksum[i] = brain_checksum(brain_path(i));
+    text path;
+    text_copy(&path, brain_path(i));
+    checksum[i] = brain_checksum(&path);
     BRAINC.owner[i] = i;
-    for (int32_t j = 0; j < i; ++j)
-      if (BRAINC.owner[j] == j && checksum[j] == checksum[i]) { BRAINC.owner[i] = j; break; }
+    for (int32_t j = 0; j < i; ++j) {
+      if (BRAINC.owner[j] != j || checksum[j] != checksum[i]) continue;
+      text other;
+      text_copy(&other, brain_path(j));
+      if (brain_files_equal(&path, &other)) { BRAINC.owner[i] = j; break; }
+    }
   }
 
   BRAINC.failed = 0;

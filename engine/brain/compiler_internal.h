@@ -50,6 +50,8 @@ extern brain_goto BRAIN_GOTOS[BRAIN_GOTO_MAX];
 // ---- compiler.cpp ---------------------------------------------------------------
 // Sets the message from up to three parts (a C string, a piece of text, a C
 // string) unless one is set already; returns 0 so callers can `return fail(..)`.
+// Whole brain file into a malloc'ed buffer (free it); null when missing.
+char* brain_file_read(const text* path, int32_t* size);
 int32_t fail(const char* a, const char* piece = nullptr, int32_t piece_length = 0,
              const char* b = nullptr);
 

@@ -250,11 +250,11 @@ int32_t project_save(const text* path) {
     project_write_records(0, count);
     text* s = text_new();
     text_copy(s, &PROJECT.background);
-    project_fold_paths(s);
     text_append_c(s, "|");
     text_append(s, text_from_int(PROJECT.repetitions));
     text_append_c(s, "|");
     text_append(s, &PROJECT.synced_globals);
+    project_fold_paths(s);
     text_append_c(s, "\r\n");
     file_write_bytes(s->chars, s->length);
     text_release(s);

@@ -6,18 +6,16 @@
 
 #include "core/engine.h"
 #include "platform/surface.h"
+#include "project/project.h"
 #include "project/slot.h"
 #include "render/pcx.h"
 #include "text/files.h"
 
 Layer2d LAYER2D = {0, -1, 0, 0};
 
-// The project's element count when the project family is linked in.
-int32_t project_element_count(void) __attribute__((weak));
-
 int32_t layer2d_element_limit(void) {
   int32_t n = LAYER2D.element_count;
-  if (n <= 0 && project_element_count) n = project_element_count();
+  if (n <= 0) n = project_element_count();
   if (n <= 0 || n > MAX_ELEMENTS) n = MAX_ELEMENTS;
   return n;
 }

@@ -1,0 +1,73 @@
+// frame_ui.cpp -- message boxes, file dialogs and text dialogs for the document.
+#include "app/frame_ui.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QTimer>
+
+#include "app/dialogs.h"
+#include "app/mainframe.h"
+#include "model/commands.h"
+
+QString frame_with_extension(const QString &path, const QString &defExt)
+{
+    if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty())
+        return path;
+    return path + QLatin1Char('.') + defExt;
+}
+
+void FrameUi::message(const QString &text)
+{
+    QMessageBox::warning(frame, QStringLiteral("Zelko"), text, QMessageBox::Ok);
+}
+
+bool FrameUi::question(const QString &text)
+{
+    return QMessageBox::question(frame, QStringLiteral("Zelko"), text, QMessageBox::Ok | QMessageBox::Cancel,
+                                 QMessageBox::Ok) == QMessageBox::Ok;
+}
+
+QString FrameUi::openFileName(const QString &filter, const QString &, const QString &start)
+{
+    return QFileDialog::getOpenFileName(frame, QString(), start, filter + QStringLiteral(";;All files (*)"));
+}
+
+QString FrameUi::saveFileName(const QString &filter, const QString &defExt, const QString &start)
+{
+    QFileDialog dlg(frame, QString(), start, filter);
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setDefaultSuffix(defExt);
+    dlg.setOption(QFileDialog::DontConfirmOverwrite, false);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return QString();
+    return frame_with_extension(dlg.selectedFiles().first(), defExt);
+}
+
+bool FrameUi::askText(const QString &title, const QString &label, int maxLength, QString &text)
+{
+    const bool group = maxLength == 8;
+    TextDialog dlg(frame, title, label, maxLength, text, group ? QStringLiteral("edit1017") : QStringLiteral("edit1018"));
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    text = dlg.text();
+    return true;
+}
+
+void FrameUi::postSaveAs()
+{
+    if (frame)
+        QTimer::singleShot(0, frame, [f = frame] { f->runCommand(ID_FILE_SAVE_AS); });
+}
+
+void FrameUi::captureRect()
+{
+    if (frame)
+        frame->captureRect();
+}
+
+void FrameUi::documentChanged()
+{
+    if (frame)
+        frame->documentChanged();
+}

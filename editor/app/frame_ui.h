@@ -1,0 +1,25 @@
+// frame_ui.h -- the document's prompts as Qt message boxes and dialogs, and
+// its change notices passed on to the main frame.
+#pragma once
+
+#include "model/document.h"
+
+class CMainFrame;
+
+class FrameUi : public DocUi {
+public:
+    CMainFrame *frame = nullptr;
+
+    void message(const QString &text) override;
+    bool question(const QString &text) override;
+    QString openFileName(const QString &filter, const QString &defExt, const QString &start) override;
+    QString saveFileName(const QString &filter, const QString &defExt, const QString &start) override;
+    bool askText(const QString &title, const QString &label, int maxLength, QString &text) override;
+    void postSaveAs() override;
+    void captureRect() override;
+    void documentChanged() override;
+};
+
+// "Zelko project files (*.prj)|*.prj||" style filters in Qt's form, with the
+// default extension added when the user typed none.
+QString frame_with_extension(const QString &path, const QString &defExt);

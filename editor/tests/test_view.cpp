@@ -1,0 +1,276 @@
+// test_view.cpp -- the main frame and list view offscreen: rows and images
+// of a fixture project, menus and accelerators, greying that follows the
+// selection, in-place rename, the Delete key, the Group header, and exit.
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScrollBar>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+#include "app/frame_ui.h"
+#include "app/icons.h"
+#include "app/mainframe.h"
+#include "app/view.h"
+#include "fixture.h"
+#include "model/launcher.h"
+
+namespace {
+
+// The frame's prompts answered from a script instead of modal boxes.
+class TestUi : public FrameUi {
+public:
+    ScriptedUi script;
+    void message(const QString &t) override { script.message(t); }
+    bool question(const QString &t) override { return script.question(t); }
+    QString openFileName(const QString &a, const QString &b, const QString &c) override
+    {
+        return script.openFileName(a, b, c);
+    }
+    QString saveFileName(const QString &a, const QString &b, const QString &c) override
+    {
+        return script.saveFileName(a, b, c);
+    }
+    bool askText(const QString &a, const QString &b, int n, QString &t) override { return script.askText(a, b, n, t); }
+};
+
+struct FrameFixture {
+    TempInstall inst;
+    TestUi ui;
+    EditorSettings settings;
+    CMyZelkoproDoc doc{settings, ui};
+    EngineLauncher launcher{doc};
+    CMainFrame *frame = nullptr;
+    QString project;
+
+    FrameFixture()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings(QStringLiteral("Zelko"), QStringLiteral("Zelko")).clear();
+        settings = settings_read(inst.root, 1024, 768);
+        project = inst.file("projects/demo/demo.prj");
+        fx_write(project, fx_project({fx_record("Main camera", 0), fx_record("Tree (1)", 11),
+                                      fx_record("Tree (2)", 11, 0, "0", "forest"), fx_record("Rock", 13),
+                                      fx_record("Score", 8), fx_record("Sun", 10, 0)},
+                                     {}));
+        fx_write(project_col_path(project), QByteArray(COL_FILE_SIZE, '\0'));
+        frame = new CMainFrame(settings, doc, ui, launcher);
+        doc.startDocument(project);
+        frame->placeWindow();
+        frame->show();
+        frame->exitDone = false;
+    }
+    ~FrameFixture()
+    {
+        frame->exitDone = true;
+        delete frame;
+    }
+    QTableWidget *list() { return frame->view()->list(); }
+    void selectRows(const QVector<int> &rows)
+    {
+        list()->clearSelection();
+        for (int r : rows)
+            list()->selectionModel()->select(list()->model()->index(r, 0),
+                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        if (!rows.isEmpty())
+            list()->selectionModel()->setCurrentIndex(list()->model()->index(rows.last(), 0), QItemSelectionModel::NoUpdate);
+    }
+};
+
+bool same_picture(const QIcon &icon, int image)
+{
+    return icon.pixmap(24, 16).toImage().convertToFormat(QImage::Format_ARGB32) ==
+           icon_list_image(image).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+} // namespace
+
+TEST(ListView, RowsTextsAndImagesOfAFixtureProject)
+{
+    FrameFixture f;
+    QTableWidget *list = f.list();
+    ASSERT_EQ(list->rowCount(), 6);
+    EXPECT_EQ(list->horizontalHeaderItem(0)->text(), "Name");
+    EXPECT_EQ(list->horizontalHeaderItem(1)->text(), "Type");
+    EXPECT_EQ(list->horizontalHeaderItem(2)->text(), "Group");
+    struct Row {
+        const char *name, *type, *group;
+        int runImage, typeImage;
+    } rows[] = {
+        {"Main camera", "Camera", "", 0, 8},  {"Tree (1)", "3D Visual", "", 1, 19},
+        {"Tree (2)", "3D Visual", "forest", 7, 19}, {"Rock", "3D X-Visual", "", 0, 21},
+        {"Score", "Counter", "", 0, 16},       {"Sun", "Light", "", 4, 18},
+    };
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(list->item(i, 0)->text(), rows[i].name) << i;
+        EXPECT_EQ(list->item(i, 1)->text(), rows[i].type) << i;
+        EXPECT_EQ(list->item(i, 2)->text(), rows[i].group) << i;
+        EXPECT_EQ(f.frame->view()->rowImage(i), rows[i].runImage) << i;
+        EXPECT_TRUE(same_picture(list->item(i, 0)->icon(), rows[i].runImage)) << i;
+        EXPECT_TRUE(same_picture(list->item(i, 1)->icon(), rows[i].typeImage)) << i;
+    }
+    // Column widths are set again after the user resized them.
+    list->setColumnWidth(1, 40);
+    QApplication::processEvents();
+    f.frame->view()->setColumnWidths();
+    EXPECT_EQ(list->columnWidth(1), 130);
+    EXPECT_EQ(list->columnWidth(2), 100);
+    EXPECT_GE(list->columnWidth(0), 180);
+    f.frame->resize(1000, 500);
+    QApplication::processEvents();
+    EXPECT_EQ(list->columnWidth(0), std::max(180, list->width() - 2 * list->frameWidth() - 230 -
+                                                       (list->verticalScrollBar()->isVisible()
+                                                            ? list->verticalScrollBar()->width()
+                                                            : 0)));
+    EXPECT_EQ(f.frame->windowTitle(), "demo.prj - Zelko");
+    // List images have white as the transparent colour.
+    EXPECT_EQ(icon_list_image(0).toImage().pixelColor(0, 0).alpha(), 0);
+}
+
+TEST(MainFrame, MenusAcceleratorsToolbarAndPrompts)
+{
+    FrameFixture f;
+    const QStringList titles{"&File", "&Edit", "&View", "&Project", "&Tools", "&Options", "&Help"};
+    for (int i = 0; i < titles.size(); ++i)
+        EXPECT_EQ(f.frame->menu(i)->title(), titles[i]);
+    for (const CommandInfo &c : command_table()) {
+        if (c.id == ID_SEPARATOR || c.id == ID_FILE_MRU)
+            continue;
+        QAction *a = f.frame->action(c.id);
+        ASSERT_NE(a, nullptr) << c.id;
+        EXPECT_EQ(a->text(), c.text) << c.id;
+        EXPECT_EQ(a->statusTip(), c.prompt) << c.id;
+        EXPECT_EQ(a->toolTip(), c.tooltip) << c.id;
+    }
+    struct Keys {
+        int id;
+        QList<QKeySequence> keys;
+    } keys[] = {
+        {ID_FILE_OPEN, {QKeySequence("Ctrl+O")}},
+        {ID_FILE_SAVE_AS, {QKeySequence("Ctrl+S")}},
+        {ID_EDIT_CUT, {QKeySequence("Ctrl+X"), QKeySequence("Shift+Del")}},
+        {ID_EDIT_PASTE, {QKeySequence("Ctrl+V"), QKeySequence("Shift+Ins")}},
+        {ID_EDIT_RENAME, {QKeySequence(Qt::Key_F2)}},
+        {ID_TEST, {QKeySequence(Qt::Key_F5)}},
+        {ID_COMPILER, {QKeySequence(Qt::Key_F7)}},
+        {ID_COLLISION_MAP, {QKeySequence("Ctrl+M")}},
+        {ID_FILE_SAVE, {}},
+        {ID_EDIT_DELETE, {}},
+    };
+    for (const Keys &k : keys)
+        EXPECT_EQ(f.frame->action(k.id)->shortcuts(), k.keys) << k.id;
+
+    QList<QAction *> bar = f.frame->toolbar()->actions();
+    QVector<int> ids;
+    for (QAction *a : bar)
+        ids << (a->isSeparator() ? 0 : a->data().toInt());
+    EXPECT_EQ(ids, command_toolbar());
+
+    // Separators of the Edit menu: after Paste, Group, Display Area, Network Un-sync.
+    QStringList edit;
+    for (QAction *a : f.frame->menu(1)->actions())
+        edit << (a->isSeparator() ? QString("-") : a->text());
+    EXPECT_EQ(edit.indexOf("-"), edit.indexOf("&Paste") + 1);
+    EXPECT_EQ(edit[edit.indexOf("&Group") + 1], "-");
+    EXPECT_EQ(edit[edit.indexOf("Disp&lay Area") + 1], "-");
+    EXPECT_EQ(edit[edit.indexOf("Network &Un-sync") + 1], "-");
+}
+
+TEST(MainFrame, GreyingFollowsSelectionBufferAndOptions)
+{
+    FrameFixture f;
+    struct Case {
+        QVector<int> rows;
+        bool cut, displayArea;
+    } cases[] = {{{}, false, false}, {{0}, true, true}, {{1, 2}, true, false}, {{4}, true, false}};
+    for (const Case &c : cases) {
+        f.selectRows(c.rows);
+        EXPECT_EQ(f.doc.sel.rows, c.rows);
+        EXPECT_EQ(f.frame->action(ID_EDIT_CUT)->isEnabled(), c.cut) << c.rows.size();
+        EXPECT_EQ(f.frame->action(ID_GROUP)->isEnabled(), c.cut) << c.rows.size();
+        EXPECT_EQ(f.frame->action(ID_DISPLAY_AREA)->isEnabled(), c.displayArea) << c.rows.size();
+    }
+    EXPECT_FALSE(f.frame->action(ID_EDIT_PASTE)->isEnabled());
+    EXPECT_FALSE(f.frame->action(ID_FILE_SAVE)->isEnabled());
+    f.selectRows({3});
+    f.frame->runCommand(ID_EDIT_COPY);
+    EXPECT_TRUE(f.frame->action(ID_EDIT_PASTE)->isEnabled());
+    f.frame->runCommand(ID_SWITCH);
+    EXPECT_TRUE(f.frame->action(ID_FILE_SAVE)->isEnabled());
+    EXPECT_EQ(f.frame->view()->rowImage(3), 4);
+    EXPECT_EQ(f.doc.sel.rows, QVector<int>{3});  // the same rows stay selected
+
+    EXPECT_FALSE(f.frame->action(ID_MIDDLE_ELEMENTS)->isChecked());
+    f.frame->runCommand(ID_MIDDLE_ELEMENTS);
+    f.frame->runCommand(ID_PRESERVE_GLOBALS);
+    EXPECT_TRUE(f.frame->action(ID_MIDDLE_ELEMENTS)->isChecked());
+    EXPECT_TRUE(f.frame->action(ID_PRESERVE_GLOBALS)->isChecked());
+    EXPECT_EQ(f.settings.options, 3u);
+    f.frame->runCommand(ID_PRESERVE_GLOBALS);
+    EXPECT_EQ(f.settings.options, 1u);
+}
+
+TEST(ListView, RenameDeleteKeyAndGroupHeader)
+{
+    FrameFixture f;
+    f.selectRows({4});
+    f.frame->runCommand(ID_EDIT_RENAME);
+    QApplication::processEvents();
+    auto *edit = f.list()->findChild<QLineEdit *>("nameEdit");
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->maxLength(), 25);
+    edit->setText("Hi|gh score");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(edit, &enter);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(f.doc.element(4).name(), "High score");
+    EXPECT_EQ(f.list()->item(4, 0)->text(), "High score");
+    EXPECT_EQ(f.doc.modifications, 1);
+
+    f.selectRows({1, 2});
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(f.list(), &del);
+    QApplication::processEvents();
+    EXPECT_EQ(f.ui.script.last(), "Are you sure you want to delete selected elements?");
+    EXPECT_EQ(f.list()->rowCount(), 4);
+    EXPECT_EQ(f.list()->item(1, 0)->text(), "Rock");
+
+    f.selectRows({0, 1});
+    f.ui.script.texts = {"cams"};
+    emit f.list()->horizontalHeader()->sectionClicked(2);
+    QApplication::processEvents();
+    EXPECT_EQ(f.list()->item(0, 2)->text(), "cams");
+    EXPECT_EQ(f.list()->item(1, 2)->text(), "cams");
+    emit f.list()->horizontalHeader()->sectionClicked(1);  // other headers do nothing
+    QApplication::processEvents();
+    EXPECT_EQ(f.ui.script.askedTexts.size(), 1);
+}
+
+TEST(MainFrame, ExitWritesSettingsProjectAndRecentFiles)
+{
+    FrameFixture f;
+    f.frame->addRecentFile(f.project);
+    f.frame->addRecentFile(f.inst.file("other.prj"));
+    f.frame->addRecentFile(f.project);
+    EXPECT_EQ(f.frame->recentFiles(), (QStringList{f.project, f.inst.file("other.prj")}));
+
+    f.frame->move(40, 50);
+    f.frame->resize(700, 400);
+    f.selectRows({5});
+    f.frame->runCommand(ID_SWITCH);
+    f.ui.script.answers = {true};  // keep the modifications
+    EXPECT_TRUE(f.frame->close());
+    const EditorSettings s = settings_read(f.inst.root, 4000, 4000);
+    EXPECT_EQ(s.projectPath, f.project);
+    EXPECT_EQ(s.right - s.left, f.frame->frameGeometry().width());
+    EXPECT_EQ(fx_read(f.inst.file("temp/crshflag.dat")), "-1\r\n");
+    ProjectText back;
+    project_parse(fx_read(f.project), false, back);
+    EXPECT_EQ(back.elements[5].intField(F_FLAGS), 1);
+}

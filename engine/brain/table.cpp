@@ -196,7 +196,7 @@ builtin_row BUILTINS[BUILTIN_COUNT + 1] = {
   {"1|engine_get|0|0|",               pending_engine_get},
   {"0|engine_set|1|0|",               pending_engine_set},
   {"0|exemode|1|0|",                  pending_exemode},
-  {"0|exit|1|0|",                     pending_exit},
+  {"0|exit|1|0|",                     builtin_exit},
   {"0|pause|0|0|",                    pending_pause},
   {"0|save|0|0|",                     pending_save},
   {"0|save_x|1|0|",                   pending_save_x},

@@ -67,6 +67,11 @@ int32_t builtin_debug(int32_t*, int32_t a1, int32_t, int32_t, int32_t, int32_t) 
   return a1;
 }
 
+int32_t builtin_exit(int32_t*, int32_t a1, int32_t, int32_t, int32_t, int32_t) {
+  ENGINE.exit_request = a1;
+  return a1;
+}
+
 text* debug_line(int32_t value) {
   text* line = text_new();
   text_set(line, "Debug value: ");

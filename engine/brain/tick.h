@@ -28,5 +28,7 @@ int32_t pick_update(void);           // pointer pick: slot address or 0
 
 // debug(value): stores the value, switches the display on, returns it.
 int32_t builtin_debug(int32_t* self, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5);
+// exit(code): stores code as the exit request (the run ends after the tick).
+int32_t builtin_exit(int32_t* self, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5);
 // The debug line's text: "Debug value: -1 (HEX: 0xFFFFFFFF)".
 text* debug_line(int32_t value);

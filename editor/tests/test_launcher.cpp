@@ -1,0 +1,147 @@
+// test_launcher.cpp -- the engine jobs against a stand-in engine program
+// (a shell script named engine.dll) that records what it was given and
+// changes the project the way the engine's tools do.
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "fixture.h"
+#include "model/launcher.h"
+
+namespace {
+
+const char *FAKE_ENGINE = R"(#!/bin/sh
+cp runmode.ini temp/seen_runmode.ini
+[ -f netmode.ini ] && cp netmode.ini temp/seen_netmode.ini
+proj=$(sed -n 1p runmode.ini | tr -d '\r')
+mode=$(sed -n 2p runmode.ini | tr -d '\r')
+case "$mode" in
+  1) [ -f temp/ok_next ] && echo 1 > temp/wasok.dat ;;
+  2) sed -i 's/^E1|/Renamed|/' "$proj" ;;
+  14) sed -i '3s#0/0/639/479#10/20/300/400#' "$proj" ;;
+esac
+exit 0
+)";
+
+const char *FAKE_EDITOR = R"(#!/bin/sh
+echo "$@" > "$(dirname "$0")/temp/editor_args.txt"
+printf 'userint lives=3\r\n' >> "$2"
+)";
+
+void write_program(const QString &path, const char *text)
+{
+    fx_write(path, text);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+struct LaunchFixture : DocFixture {
+    EngineLauncher launcher{doc};
+    QString project;
+    LaunchFixture()
+    {
+        write_program(inst.file("engine.dll"), FAKE_ENGINE);
+        project = openProject("projects/a/a.prj",
+                              fx_project({fx_record("Cam", 0), fx_record("E1", 5), fx_record("V", 11),
+                                          fx_record("S", 5)},
+                                         {"", "", "", ""}));
+    }
+    QStringList runmode() const
+    {
+        return QString::fromLatin1(fx_read(inst.file("temp/seen_runmode.ini"))).split("\r\n");
+    }
+};
+
+} // namespace
+
+TEST(Launcher, TestRunHandshakeFiles)
+{
+    struct Case {
+        const char *what;
+        unsigned options;
+        int netWord;
+        QString globalsSync;
+        bool engineOk;
+        bool globalsKept, netmode, crashMessage;
+    } cases[] = {
+        {"plain run that crashes", 0, 136, "", false, false, false, true},
+        {"clean run keeps globals when asked", OPT_PRESERVE_GLOBALS, 136, "", true, true, false, false},
+        {"only smoothness bits: no network", 0, 0xCC, "", true, false, false, false},
+        {"a synchronised position", 0, 0x2 | 0x88, "", true, false, true, false},
+        {"synchronised globals", 0, 136, "4,5(2)", true, false, true, false},
+    };
+    for (const Case &c : cases) {
+        LaunchFixture f;
+        f.settings.options = c.options;
+        f.doc.element(1).setIntField(F_NET_SYNC, c.netWord);
+        f.doc.setGlobalsSync(c.globalsSync);
+        fx_write(f.inst.file("temp/globals.dat"), "1\r\n");
+        fx_write(f.inst.file("temp/wasok.dat"), "stale\r\n");
+        if (c.engineOk)
+            fx_write(f.inst.file("temp/ok_next"), "");
+        ASSERT_TRUE(f.launcher.run(ID_TEST)) << c.what;
+        EXPECT_EQ(f.runmode(), (QStringList{f.project, "1", "0", "0", "0", ""})) << c.what;
+        EXPECT_EQ(QFile::exists(f.inst.file("temp/globals.dat")), c.globalsKept) << c.what;
+        EXPECT_EQ(QFile::exists(f.inst.file("temp/seen_netmode.ini")), c.netmode) << c.what;
+        EXPECT_FALSE(QFile::exists(f.inst.file("netmode.ini"))) << c.what;
+        EXPECT_EQ(f.ui.messages.join("|").contains("The project crashed during execution!"), c.crashMessage)
+            << c.what;
+        EXPECT_EQ(f.doc.modifications, 0) << c.what;  // a test run is not an edit
+    }
+}
+
+TEST(Launcher, ToolJobsWriteReloadOrLeaveTheProject)
+{
+    LaunchFixture f;
+    // The collision map job writes the project, and the reload brings back the engine's change.
+    f.select({1});
+    ASSERT_TRUE(f.launcher.run(ID_COLLISION_MAP));
+    EXPECT_EQ(f.runmode().mid(0, 3), (QStringList{f.project, "2", "0"}));
+    EXPECT_EQ(f.doc.element(1).name(), "Renamed");
+    EXPECT_EQ(f.doc.modifications, 1);
+
+    // The Compiler works on the file as it was last written.
+    f.doc.rename(2, "Unsaved");
+    const QByteArray before = fx_read(f.project);
+    ASSERT_TRUE(f.launcher.run(ID_COMPILER));
+    EXPECT_EQ(f.runmode()[1], "6");
+    EXPECT_EQ(fx_read(f.project), before);
+    EXPECT_EQ(f.doc.element(2).name(), "Unsaved");
+
+    // Display Area: the first selected element's area goes to the later
+    // selected cameras, sprites and backgrounds after the reload.
+    f.select({0, 1, 2, 3});
+    ASSERT_TRUE(f.launcher.run(ID_DISPLAY_AREA));
+    EXPECT_EQ(f.runmode().mid(1, 2), (QStringList{"14", "0"}));
+    EXPECT_EQ(f.doc.element(0).field(F_TYPE_SETTINGS), "10/20/300/400");
+    EXPECT_EQ(f.doc.element(1).field(F_TYPE_SETTINGS), "10/20/300/400");
+    EXPECT_EQ(f.doc.element(2).field(F_TYPE_SETTINGS), "0/0/639/479");  // a 3D visual
+    EXPECT_EQ(f.doc.element(3).field(F_TYPE_SETTINGS), "10/20/300/400");
+
+    // Jobs on an element need one; a missing engine is reported.
+    f.select({});
+    EXPECT_FALSE(f.launcher.run(ID_INFO));
+    QFile::remove(f.inst.file("engine.dll"));
+    EXPECT_FALSE(f.launcher.run(ID_SCANCODE_FINDER));
+    EXPECT_TRUE(f.ui.last().startsWith("Unable to start the engine:"));
+}
+
+TEST(Launcher, ExternalBrainEditorThenHeaderCheck)
+{
+    LaunchFixture f;
+    write_program(f.inst.file("myeditor"), FAKE_EDITOR);
+    f.settings.brainEditor = f.inst.file("myeditor");
+    f.settings.brainEditorArgs = "-x ? /a /b";
+    f.select({2});
+    ASSERT_TRUE(f.launcher.run(ID_BRAIN_EDITOR));
+    const QString brain = f.doc.element(2).field(F_BRAIN);
+    EXPECT_EQ(QString::fromLatin1(fx_read(f.inst.file("temp/editor_args.txt"))).trimmed(),
+              "-x " + brain + " /a /b");
+    EXPECT_EQ(fx_read(brain), "userint lives=3\r\n");
+    EXPECT_EQ(f.doc.element(2).field(F_PARAMS), "1/2/3/1020");
+    EXPECT_TRUE(f.ui.last().startsWith("A brain's header modification has occurred"));
+    EXPECT_FALSE(QFile::exists(f.inst.file("temp/seen_runmode.ini")));  // the engine was not started
+
+    // Without an external editor the engine's brain editor runs (mode 13).
+    f.settings.brainEditor.clear();
+    ASSERT_TRUE(f.launcher.run(ID_BRAIN_EDITOR));
+    EXPECT_EQ(f.runmode().mid(1, 2), (QStringList{"13", "2"}));
+}

@@ -49,6 +49,7 @@ class ProjectTest : public ::testing::Test {
     SETUP.randomise = 0;
     SETUP.virtual_editor = 0;
     project_clear();
+    PROJECT.path.length = PROJECT.folder.length = 0;
   }
   void TearDown() override { testenv_remove_tree(dir); }
   std::string record(int32_t e) { return str(ELEMENT_RECORDS[e]); }

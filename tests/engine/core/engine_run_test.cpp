@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -25,9 +27,11 @@ const char* const SPRITE =
     "Sprite|./sprites/default_.pcx|./sounds/null_.wav|-|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|"
     "0|0|0|0|0|0|2|0|1|0|1/1/2/1020|5|10/20/300/400/32x16|0/1|4096/2/50/0|14815378";
 
-// A two-element project whose brains end a test run at once.
+// A two-element project whose brains end a test run at once. Its count line
+// says 9: the reader skips it and a save writes the true count, so the line
+// shows whether the project was saved.
 std::string project_text() {
-  return std::string(";v1.0\r\n2\r\n") + CAMERA + "\r\n" + SPRITE + "\r\n|1|\r\n@0\r\nexit(-3)\r\n@1\r\n";
+  return std::string(";v1.0\r\n9\r\n") + CAMERA + "\r\n" + SPRITE + "\r\n|1|\r\n@0\r\nexit(-3)\r\n@1\r\n";
 }
 
 // Every file below a folder with its content, by relative path. Brain working
@@ -39,6 +43,14 @@ std::map<std::string, std::string> snapshot(const std::string& tree) {
     files[fs::relative(e.path(), tree).string()] = testenv_read(e.path().string());
   }
   return files;
+}
+
+// Line 2 of a project file: the element count.
+std::string count_line(const std::string& project_file) {
+  std::string text = testenv_read(project_file);
+  size_t a = text.find("\r\n");
+  if (a == std::string::npos) return "";
+  return text.substr(a + 2, text.find("\r\n", a + 2) - a - 2);
 }
 
 class EngineRun : public ::testing::Test {
@@ -85,10 +97,70 @@ TEST_F(EngineRun, ModesThatDoNothingLoadAndWriteNothing) {
   }
 }
 
-TEST_F(EngineRun, TestRunReplacesWasok) {
+// A test run ends on Esc. The engine runs on a virtual X display and the
+// key comes from the X server, through the window layer into the run.
+class XDisplay {
+ public:
+  XDisplay() {
+    if (access("/usr/bin/Xvfb", X_OK) || access("/usr/bin/xdotool", X_OK)) return;
+    for (int n = 100 + getpid() % 400, tries = 0; tries < 20; ++n, ++tries) {
+      if (testenv_exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
+          testenv_exists("/tmp/.X" + std::to_string(n) + "-lock"))
+        continue;
+      pid_ = testenv_start("/tmp", "/usr/bin/Xvfb",
+                           {":" + std::to_string(n), "-screen", "0", "640x480x24", "-nolisten", "tcp"});
+      for (int i = 0; i < 100 && !testenv_exists("/tmp/.X11-unix/X" + std::to_string(n)); ++i)
+        usleep(50000);
+      if (testenv_exists("/tmp/.X11-unix/X" + std::to_string(n))) {
+        name_ = ":" + std::to_string(n);
+        return;
+      }
+    }
+  }
+  ~XDisplay() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  const std::string& name() const { return name_; }
+
+ private:
+  int pid_ = -1;
+  std::string name_;
+};
+
+// Runs the engine on the display, pressing Esc until it ends; its status.
+int engine_pressing_escape(const std::string& tree, const std::string& display) {
+  std::string video = getenv("SDL_VIDEODRIVER") ? getenv("SDL_VIDEODRIVER") : "";
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  setenv("DISPLAY", display.c_str(), 1);
+  int pid = testenv_start(tree, testenv_engine(tree));
+  int status = -2;
+  for (int i = 0; i < 600; ++i) {
+    int raw = 0;
+    if (waitpid(pid, &raw, WNOHANG) == pid) {
+      status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+      break;
+    }
+    if (i % 4 == 3) testenv_run(tree, "/usr/bin/xdotool", {"key", "Escape"}, {}, 10);
+    usleep(50000);
+  }
+  if (status == -2) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  setenv("SDL_VIDEODRIVER", video.c_str(), 1);
+  unsetenv("DISPLAY");
+  return status;
+}
+
+TEST_F(EngineRun, TestRunEndedByEscReplacesWasok) {
+  XDisplay x;
+  if (x.name().empty()) GTEST_SKIP() << "no virtual X display (Xvfb, xdotool)";
   runmode(1);
   testenv_write(tree + "temp/wasok.dat", "stale");
-  EXPECT_EQ(engine(), 0);
+  EXPECT_EQ(engine_pressing_escape(tree, x.name()), 0);
   EXPECT_EQ(testenv_read(tree + "temp/wasok.dat"), "wasok\r\n");
   // A test run is no tool run: the settings are not saved.
   EXPECT_FALSE(testenv_exists(tree + "data/zelko.ini"));
@@ -99,7 +171,7 @@ std::string default_zelko() {
   for (int i = 4; i <= 11; ++i) s += "0\r\n";
   s += "\r\n\r\n";                              // lines 12, 13
   for (int i = 14; i <= 17; ++i) s += "0\r\n";  // 14 exemode .. 17
-  s += "\r\n\r\n\r\n";                          // lines 18, 19, 20
+  s += "\r\nv1.0\r\n\r\n";  // 18, 19 the loaded project's header text, 20
   return s;
 }
 
@@ -125,6 +197,8 @@ TEST_F(EngineRun, ToolModesSaveSettingsAndTheOthersDoNot) {
     runmode(c.mode, 1);
     EXPECT_EQ(engine(), 0) << "mode " << c.mode;
     EXPECT_EQ(testenv_exists(tree + "data/zelko.ini"), c.saves) << "mode " << c.mode;
+    EXPECT_EQ(count_line(project), c.saves ? "2" : "9") << "mode " << c.mode;
+    testenv_write(project, project_text());
     if (!c.saves) continue;
     EXPECT_EQ(testenv_read(tree + "data/zelko.ini"), default_zelko()) << "mode " << c.mode;
     EXPECT_EQ(testenv_read(tree + "data/curpaths.ini"), paths) << "mode " << c.mode;
@@ -135,13 +209,46 @@ TEST_F(EngineRun, ToolModesSaveSettingsAndTheOthersDoNot) {
 TEST_F(EngineRun, ToolModeKeepsSettingsItReadAndLeavesNetmodeIni) {
   std::string zelko = "3\r\n2048\r\n1\r\n";
   for (int i = 4; i <= 11; ++i) zelko += std::to_string(-i) + "\r\n";
-  zelko += "k12\r\nk13\r\n1\r\n1\r\n4\r\n9\r\nk18\r\n;v1.0\r\nk20\r\n";
+  const std::string head = zelko + "k12\r\nk13\r\n1\r\n1\r\n4\r\n9\r\nk18\r\n";
+  zelko = head + "old header\r\nk20\r\n";
   testenv_write(tree + "data/zelko.ini", zelko);
   testenv_write(tree + "netmode.ini", "\r\n");
   runmode(12);
   EXPECT_EQ(engine(), 0);
-  EXPECT_EQ(testenv_read(tree + "data/zelko.ini"), zelko);
+  // Line 19 carries the header text of the project loaded since.
+  EXPECT_EQ(testenv_read(tree + "data/zelko.ini"), head + "v1.0\r\nk20\r\n");
   EXPECT_EQ(testenv_read(tree + "netmode.ini"), "\r\n");
+}
+
+// Field 37 of a record in the saved project file ("" when there is none).
+std::string saved_area(const std::string& project_file, int record) {
+  std::string text = testenv_read(project_file);
+  size_t at = 0;
+  for (int skip = 0; skip < record + 2 && at != std::string::npos; ++skip) {
+    at = text.find("\r\n", at);
+    if (at != std::string::npos) at += 2;
+  }
+  if (at == std::string::npos) return "";
+  std::string line = text.substr(at, text.find("\r\n", at) - at);
+  size_t p = 0;
+  for (int bars = 0; bars < 36 && p != std::string::npos; ++bars) {
+    p = line.find('|', p);
+    if (p != std::string::npos) ++p;
+  }
+  if (p == std::string::npos) return "";
+  return line.substr(p, line.find('|', p) - p);
+}
+
+TEST_F(EngineRun, DisplayAreaModeWritesFieldThirtySevenBack) {
+  // The selected element is limited to the last one: 7 becomes the sprite.
+  for (int selected : {1, 7}) {
+    testenv_write(project, project_text());
+    runmode(14, selected);
+    EXPECT_EQ(engine(), 0);
+    EXPECT_EQ(count_line(project), "2");
+    EXPECT_EQ(saved_area(project, 1), "10/20/300/400/32x16") << "selected " << selected;
+    EXPECT_EQ(saved_area(project, 0), "160/120/479/359/0/20&40/7") << "selected " << selected;
+  }
 }
 
 TEST_F(EngineRun, SecondEngineInTheFolderEndsAtOnceTouchingNothing) {
@@ -154,8 +261,9 @@ TEST_F(EngineRun, SecondEngineInTheFolderEndsAtOnceTouchingNothing) {
   EXPECT_EQ(engine(10), 1);
   EXPECT_EQ(snapshot(tree), before);  // quality.dat not even read away
   close(fd);
+  runmode(12);
   EXPECT_EQ(engine(), 0);  // the folder is free again
-  EXPECT_EQ(testenv_read(tree + "temp/wasok.dat"), "wasok\r\n");
+  EXPECT_TRUE(testenv_exists(tree + "data/zelko.ini"));
 }
 
 TEST_F(EngineRun, BrokenRunmodeIniNeverCrashes) {

@@ -1,0 +1,107 @@
+// test_program.cpp -- the editor program itself in a fresh installation
+// folder: start-up on a project argument, the screenshot option, the clean
+// exit marks, and the single-instance rule.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QLockFile>
+#include <QProcess>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include "fixture.h"
+
+namespace {
+
+int run_editor(const QString &root, const QStringList &args, int timeoutMs = 20000)
+{
+    QProcess p;
+    p.setProgram(QStringLiteral(ZELKO_EDITOR_BIN));
+    p.setArguments(args);
+    p.setWorkingDirectory(root);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_CONFIG_HOME", root + "config");
+    p.setProcessEnvironment(env);
+    p.start();
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        return -1000;
+    }
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -999;
+}
+
+} // namespace
+
+TEST(Program, OpensTheArgumentTakesAScreenshotAndExitsCleanly)
+{
+    TempInstall inst;
+    const QString prj = inst.file("projects/demo/demo.prj");
+    const QByteArray bytes = fx_project({fx_record("Camera", 0), fx_record("Ball", 11)}, {"go\r\n", "roll\r\n"});
+    fx_write(prj, bytes);
+    fx_write(project_col_path(prj), QByteArray(COL_FILE_SIZE, '\0'));
+    ASSERT_EQ(run_editor(inst.root, {prj, "--screenshot", inst.file("shot.png")}), 0);
+
+    QImage shot(inst.file("shot.png"));
+    EXPECT_FALSE(shot.isNull());
+    EXPECT_EQ(fx_read(prj), bytes);  // written back at exit, unchanged
+    EXPECT_EQ(fx_read(inst.file("temp/crshflag.dat")), "-1\r\n");
+    EXPECT_EQ(fx_read(inst.file("temp/backup.prj")), bytes);
+    EXPECT_TRUE(QDir(inst.file("temp")).entryList({"*.brn"}).isEmpty());
+    const EditorSettings s = settings_read(inst.root, 4000, 4000);
+    EXPECT_EQ(s.projectPath, prj);
+
+    // Without an argument the last project opens again.
+    QFile::remove(inst.file("shot.png"));
+    ASSERT_EQ(run_editor(inst.root, {"--screenshot", inst.file("shot.png")}), 0);
+    EXPECT_EQ(settings_read(inst.root, 4000, 4000).projectPath, prj);
+}
+
+TEST(Program, ASecondEditorLeavesSilently)
+{
+    TempInstall inst;
+    QLockFile first(inst.file("temp/editor.lock"));
+    ASSERT_TRUE(first.tryLock(0));
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(run_editor(inst.root, {"--screenshot", inst.file("shot.png")}, 10000), 0);
+    EXPECT_LT(t.elapsed(), 8000);
+    EXPECT_FALSE(QFile::exists(inst.file("shot.png")));
+    EXPECT_FALSE(QFile::exists(inst.file("temp/crshflag.dat")));
+}
+
+TEST(Program, AfterAKillTheLastProjectIsRestoredAndTheDefaultOpens)
+{
+    TempInstall inst;
+    const QString prj = inst.file("projects/demo/demo.prj");
+    const QByteArray bytes = fx_project({fx_record("Camera", 0)}, {""});
+    fx_write(prj, bytes);
+    fx_write(project_col_path(prj), QByteArray(COL_FILE_SIZE, '\0'));
+
+    QProcess p;
+    p.setProgram(QStringLiteral(ZELKO_EDITOR_BIN));
+    p.setArguments({prj});
+    p.setWorkingDirectory(inst.root);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_CONFIG_HOME", inst.root + "config");
+    p.setProcessEnvironment(env);
+    p.start();
+    ASSERT_TRUE(p.waitForStarted());
+    QElapsedTimer t;
+    t.start();
+    while (fx_read(inst.file("temp/crshflag.dat")) != "0\r\n" && t.elapsed() < 10000)
+        QThread::msleep(50);
+    ASSERT_EQ(fx_read(inst.file("temp/crshflag.dat")), "0\r\n");
+    // What an engine job would have left in the file before the kill.
+    fx_write(prj, fx_project({fx_record("Camera", 0), fx_record("Unsaved", 11)}, {"", ""}));
+    p.kill();
+    p.waitForFinished();
+
+    ASSERT_EQ(run_editor(inst.root, {"--screenshot", inst.file("shot.png")}), 0);
+    EXPECT_EQ(fx_read(prj), bytes);
+    EXPECT_TRUE(QFile::exists(inst.file("projects/myprj/default_.prj")));
+    EXPECT_EQ(settings_read(inst.root, 4000, 4000).projectPath, inst.file("projects/myprj/default_.prj"));
+}

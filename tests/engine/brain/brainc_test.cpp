@@ -1,0 +1,41 @@
+// brainc_test.cpp -- the command-line brain checker prints the compiler's
+// message or the code bytes.
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <sys/wait.h>
+
+#include <string>
+
+#include "testenv.h"
+
+namespace {
+
+int run_brainc(const std::string& args, std::string* out) {
+  std::string cmd = std::string(ZELKO_BINARY) + "/tools/brainc/brainc " + args + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  char buf[512];
+  out->clear();
+  while (fgets(buf, sizeof buf, p)) *out += buf;
+  int status = pclose(p);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Brainc, PrintsCodeOrMessage) {
+  std::string dir = testenv_fresh_tree();
+  testenv_write(dir + "good.brn", "var speed=0\r\nspeed = 5\r\n");
+  testenv_write(dir + "bad.brn", "var speed=0\r\n\r\nspeed = gain\r\n");
+  testenv_write(dir + "editor.brn", "var v=1\r\nv=2\r\n");
+  std::string out;
+  EXPECT_EQ(run_brainc(dir + "good.brn", &out), 0);
+  EXPECT_EQ(out, "B8 05 00 00 00 3E 89 87 FC 03 00 00 C3\n");
+  EXPECT_EQ(run_brainc(dir + "bad.brn", &out), 1);
+  EXPECT_EQ(out, "speed = gain (3)\nUnknown symbol 'gain'!\n");
+  EXPECT_EQ(run_brainc("--editor " + dir + "editor.brn", &out), 0);
+  EXPECT_EQ(out, "C3\n");  // editor mode: only ") editor" lines give code
+  EXPECT_EQ(run_brainc(dir + "none.brn", &out), 1);
+  EXPECT_EQ(out, "Brain not found (none.brn)!\n");
+  EXPECT_EQ(run_brainc("", &out), 2);
+  testenv_remove_tree(dir);
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+// brainc.cpp -- checks a brain without starting a run: compiles the file with
+// the engine's compiler and prints the error message (exit status 1) or the
+// compiled code as hexadecimal bytes, 16 to a line (exit status 0).
+//
+//   brainc [--editor] [--project FOLDER] FILE
+//
+// --editor compiles as the virtual editor does; --project names the folder
+// that "./" stands for in play and globals lines. Addresses inside the code
+// (temporaries, texts, built-in entries) are those of this process.
+#include <stdio.h>
+#include <string.h>
+
+#include "brain/compiler.h"
+#include "core/engine.h"
+#include "project/project.h"
+#include "text/text.h"
+
+static int usage(void) {
+  fprintf(stderr, "usage: brainc [--editor] [--project FOLDER] FILE\n");
+  return 2;
+}
+
+int main(int argc, char** argv) {
+  const char* file = nullptr;
+  const char* project = nullptr;
+  int editor = 0;
+  for (int i = 1; i < argc; ++i) {
+    if (strcmp(argv[i], "--editor") == 0) editor = 1;
+    else if (strcmp(argv[i], "--project") == 0 && i + 1 < argc) project = argv[++i];
+    else if (argv[i][0] == '-' || file) return usage();
+    else file = argv[i];
+  }
+  if (!file || strlen(file) >= TEXT_CAPACITY) return usage();
+  engine_memory_init();
+  if (project && strlen(project) + 1 < TEXT_CAPACITY) {
+    text_set(&PROJECT.folder, project);
+    if (PROJECT.folder.length && PROJECT.folder.chars[PROJECT.folder.length - 1] != '/')
+      text_append_c(&PROJECT.folder, "/");
+  }
+  text path, message;
+  text_set(&path, file);
+  brain_compile_begin();
+  BRAINC.editor_mode = editor;
+  uint32_t start = BRAINC.write;
+  if (!brain_compile_file(&path, &message)) {
+    // Line breaks of the message box become new lines.
+    for (int32_t i = 0; i < message.length; ++i)
+      putchar(message.chars[i] == '|' ? '\n' : message.chars[i]);
+    putchar('\n');
+    return 1;
+  }
+  for (uint32_t i = start; i < BRAINC.write; ++i)
+    printf("%02X%c", BRAINC.area[i], (i - start) % 16 == 15 || i + 1 == BRAINC.write ? '\n' : ' ');
+  return 0;
+}

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QTimer>
+#include <cstdio>
 
 #include "app/dialogs.h"
 #include "app/mainframe.h"
@@ -19,22 +20,34 @@ QString frame_with_extension(const QString &path, const QString &defExt)
 
 void FrameUi::message(const QString &text)
 {
+    if (unattended) {
+        std::fprintf(stderr, "zelko: %s\n", qPrintable(text));
+        return;
+    }
     QMessageBox::warning(frame, QStringLiteral("Zelko"), text, QMessageBox::Ok);
 }
 
 bool FrameUi::question(const QString &text)
 {
+    if (unattended) {
+        std::fprintf(stderr, "zelko: %s -> OK\n", qPrintable(text));
+        return true;
+    }
     return QMessageBox::question(frame, QStringLiteral("Zelko"), text, QMessageBox::Ok | QMessageBox::Cancel,
                                  QMessageBox::Ok) == QMessageBox::Ok;
 }
 
 QString FrameUi::openFileName(const QString &filter, const QString &, const QString &start)
 {
+    if (unattended)
+        return QString();
     return QFileDialog::getOpenFileName(frame, QString(), start, filter + QStringLiteral(";;All files (*)"));
 }
 
 QString FrameUi::saveFileName(const QString &filter, const QString &defExt, const QString &start)
 {
+    if (unattended)
+        return QString();
     QFileDialog dlg(frame, QString(), start, filter);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setDefaultSuffix(defExt);
@@ -46,6 +59,8 @@ QString FrameUi::saveFileName(const QString &filter, const QString &defExt, cons
 
 bool FrameUi::askText(const QString &title, const QString &label, int maxLength, QString &text)
 {
+    if (unattended)
+        return false;
     const bool group = maxLength == 8;
     TextDialog dlg(frame, title, label, maxLength, text, group ? QStringLiteral("edit1017") : QStringLiteral("edit1018"));
     if (dlg.exec() != QDialog::Accepted)

@@ -9,6 +9,9 @@ class CMainFrame;
 class FrameUi : public DocUi {
 public:
     CMainFrame *frame = nullptr;
+    // No one to answer (screenshots, scripted runs): messages go to stderr,
+    // questions are answered OK, dialogs are cancelled.
+    bool unattended = false;
 
     void message(const QString &text) override;
     bool question(const QString &text) override;

@@ -45,6 +45,7 @@ int main(int argc, char **argv)
     const QSize screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size() : QSize(1024, 768);
     EditorSettings settings = settings_read(install, screen.width(), screen.height());
     FrameUi ui;
+    ui.unattended = !screenshot.isEmpty();
     CMyZelkoproDoc doc(settings, ui);
     EngineLauncher launcher(doc);
     CMainFrame frame(settings, doc, ui, launcher);

@@ -197,6 +197,10 @@ bool CMyZelkoproDoc::openDocument(const QString &p)
         } else {
             restore(path);
         }
+        // Opening the open project again reads what was just written or restored.
+        if (QFileInfo(p).absoluteFilePath() == QFileInfo(path).absoluteFilePath() &&
+            !readProject(p, parsed, res, false))
+            return false;
     }
     take(p, std::move(parsed), res);
     sel = Selection();

@@ -525,3 +525,24 @@ TEST(Document, AspectSoundAndNetworkFields)
     f.doc.setGlobalsSync(" 4,5(2)|,8 ");
     EXPECT_EQ(f.doc.globalsSync(), "4,5(2),8");
 }
+
+TEST(Document, OpeningTheOpenProjectAgainKeepsOrDropsTheEdits)
+{
+    DocFixture f;
+    const QString p = f.openProject("projects/a/a.prj", five(), five_col());
+    struct Case {
+        bool keep;
+        const char *name;
+    } cases[] = {{true, "Kept"}, {false, "Kept"}};  // Cancel returns to the last commit, which OK made
+    for (const Case &c : cases) {
+        ASSERT_TRUE(f.doc.rename(0, c.keep ? "Kept" : "Dropped"));
+        f.ui.answers = {c.keep};
+        ASSERT_TRUE(f.doc.openDocument(p));
+        EXPECT_EQ(f.ui.last(), "Do you want to save current project modifications before closing it?");
+        EXPECT_EQ(f.doc.element(0).name(), c.name) << c.keep;
+        EXPECT_EQ(f.doc.modifications, 0);
+        ProjectText back;
+        project_parse(fx_read(p), false, back);
+        EXPECT_EQ(back.elements[0].name(), c.name) << c.keep;
+    }
+}

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# screenshot.sh -- takes docs/editor.png: the editor with a project open,
+# drawn under Xvfb by the editor's own --screenshot option.
+#   bash editor/screenshot.sh [installation folder] [project]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(realpath "${1:-build/zelko}")
+project=$(realpath "${2:-$root/projects/demo/demo.prj}")
+out="$PWD/docs/editor.png"
+cd "$root"
+xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" env QT_QPA_PLATFORM=xcb ./zelko "$project" --screenshot "$out"
+echo "screenshot: $out"

@@ -113,6 +113,9 @@ int32_t project_read(const text* path, int32_t whole_project) {
       continue;
     }
     project_expand_paths(line);
+    // A record cut at the capacity by the longer paths may lose its type:
+    // it then ends the list like any record without one.
+    if (field_get(line, F_TYPE, '|')->length == 0) break;
     text_copy(ELEMENT_RECORDS[++PROJECT.last], line);
   }
   int32_t stop_line = c.line_start;

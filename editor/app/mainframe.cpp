@@ -285,7 +285,13 @@ void CMainFrame::dragEnterEvent(QDragEnterEvent *ev)
 
 void CMainFrame::dropEvent(QDropEvent *ev)
 {
-    const QList<QUrl> urls = ev->mimeData()->urls();
+    openDropped(ev->mimeData());
+    ev->acceptProposedAction();
+}
+
+void CMainFrame::openDropped(const QMimeData *data)
+{
+    const QList<QUrl> urls = data->urls();
     if (!urls.isEmpty() && urls.first().isLocalFile())
         openPath(urls.first().toLocalFile());
 }

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 
 class QAction;
+class QMimeData;
 class QMenu;
 class QToolBar;
 class CMyZelkoproDoc;
@@ -34,6 +35,8 @@ public:
     void addRecentFile(const QString &path);
     QStringList recentFiles() const;
     void openRecent(int index);
+    // Opens the first local file of dropped data as a project.
+    void openDropped(const QMimeData *data);
     // Ends without the exit sequence questions asking anything (tests).
     bool exitDone = false;
 

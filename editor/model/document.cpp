@@ -229,8 +229,14 @@ bool CMyZelkoproDoc::write(const QString &p)
 void CMyZelkoproDoc::commit(const QString &p)
 {
     modifications = 0;
+    const QFileDevice::Permissions plain = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                           QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    for (const QString &name : {QStringLiteral("backup.prj"), QStringLiteral("backup.col")})
+        QFile::setPermissions(tempDir() + name, plain);  // a read-only project gives writable backups
     safe_copy(p, tempDir() + QStringLiteral("backup.prj"));
     safe_copy(project_col_path(p), tempDir() + QStringLiteral("backup.col"));
+    for (const QString &name : {QStringLiteral("backup.prj"), QStringLiteral("backup.col")})
+        QFile::setPermissions(tempDir() + name, plain);
     // Which project the backups belong to, for crash recovery.
     safe_write({{tempDir() + QStringLiteral("backup.pth"), p.toLocal8Bit() + "\r\n"}});
 }

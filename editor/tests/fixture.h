@@ -10,6 +10,11 @@
 
 #include "model/document.h"
 
+#include <ostream>
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
 // A fresh installation folder with temp/ and projects/.
 struct TempInstall {
     QTemporaryDir dir;

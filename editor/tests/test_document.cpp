@@ -546,3 +546,38 @@ TEST(Document, OpeningTheOpenProjectAgainKeepsOrDropsTheEdits)
         EXPECT_EQ(back.elements[0].name(), c.name) << c.keep;
     }
 }
+
+TEST(Document, SaveRecordedTrackAsAndReadOnlyBackups)
+{
+    DocFixture f;
+    const QString p = f.openProject("projects/a/a.prj", five(), five_col());
+    fx_write(f.inst.file("data/currtrck.i3d"), "track bytes");
+    struct Case {
+        const char *name;
+        bool copied;
+        const char *message;
+    } cases[] = {
+        {"tracks/lap.i3d", true, nullptr},
+        {"tracks/lap.I3D", false, "Track files must have .i3d extension!"},
+        {"tracks/lap.txt", false, "Track files must have .i3d extension!"},
+    };
+    for (const Case &c : cases) {
+        f.ui.messages.clear();
+        f.ui.files = {f.inst.file(c.name)};
+        EXPECT_EQ(f.doc.saveRecordedTrackAs(), c.copied) << c.name;
+        EXPECT_EQ(f.settings.lastTrack, f.inst.file(c.name));
+        EXPECT_EQ(QFile::exists(f.inst.file(c.name)), c.copied) << c.name;
+        if (c.message)
+            EXPECT_EQ(f.ui.last(), c.message) << c.name;
+        else
+            EXPECT_TRUE(f.ui.messages.isEmpty()) << c.name;
+    }
+    EXPECT_EQ(fx_read(f.inst.file("tracks/lap.i3d")), "track bytes");
+
+    // The backups of a read-only project can be written again.
+    QFile::setPermissions(p, QFileDevice::ReadOwner);
+    QFile::setPermissions(f.inst.file("temp/backup.prj"), QFileDevice::ReadOwner);
+    f.doc.commit(p);
+    EXPECT_TRUE(QFile::permissions(f.inst.file("temp/backup.prj")) & QFileDevice::WriteOwner);
+    EXPECT_TRUE(QFile::permissions(f.inst.file("temp/backup.col")) & QFileDevice::WriteOwner);
+}

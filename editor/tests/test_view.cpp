@@ -6,6 +6,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTimer>
 #include <QScrollBar>
 #include <QSettings>
 #include <QStandardPaths>
@@ -13,6 +16,7 @@
 #include <QToolBar>
 #include <gtest/gtest.h>
 
+#include "app/dialogs.h"
 #include "app/frame_ui.h"
 #include "app/icons.h"
 #include "app/mainframe.h"
@@ -273,4 +277,55 @@ TEST(MainFrame, ExitWritesSettingsProjectAndRecentFiles)
     ProjectText back;
     project_parse(fx_read(f.project), false, back);
     EXPECT_EQ(back.elements[5].intField(F_FLAGS), 1);
+}
+
+TEST(ListView, ContextMenuIsTheEditMenuAndDroppedFilesOpen)
+{
+    FrameFixture f;
+    f.selectRows({2});
+    for (auto reason : {QContextMenuEvent::Mouse, QContextMenuEvent::Keyboard}) {
+        QWidget *shown = nullptr;
+        QTimer::singleShot(50, [&] {
+            shown = QApplication::activePopupWidget();
+            if (shown)
+                shown->close();
+        });
+        QContextMenuEvent ev(reason, QPoint(10, 10), f.list()->viewport()->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(f.list()->viewport(), &ev);
+        EXPECT_EQ(shown, f.frame->menu(1)) << int(reason);
+    }
+
+    const QString other = f.inst.file("projects/b/b.prj");
+    QDir().mkpath(f.inst.file("projects/b"));
+    fx_write(other, fx_project({fx_record("Dropped", 9)}, {""}));
+    fx_write(project_col_path(other), QByteArray(COL_FILE_SIZE, '\0'));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(other)});
+    f.frame->openDropped(&data);
+    EXPECT_EQ(f.doc.path, other);
+    EXPECT_EQ(f.list()->item(0, 0)->text(), "Dropped");
+    EXPECT_EQ(f.frame->windowTitle(), "b.prj - Zelko");
+    EXPECT_EQ(f.frame->recentFiles().value(0), other);
+}
+
+TEST(Dialogs, AboutBoxAndTextLimits)
+{
+    AboutDialog about;
+    auto *button = about.findChild<QPushButton *>("aboutClose");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), "v3.2");
+    EXPECT_EQ(icon_about_picture().size(), QSize(213, 137));
+    QTimer::singleShot(0, button, &QPushButton::click);
+    EXPECT_EQ(about.exec(), int(QDialog::Accepted));
+
+    struct Case {
+        int limit;
+        const char *typed, *kept;
+    } cases[] = {{8, "abcdefgh", "abcdefgh"}, {8, "abcdefghi", "abcdefgh"}, {15, "Truck (1) long name", "Truck (1) long "}};
+    for (const Case &c : cases) {
+        TextDialog dlg(nullptr, "Group elements", "Specify group name (8 characters maximum)", c.limit, "", "edit1017");
+        dlg.edit->clear();
+        dlg.edit->insert(c.typed);
+        EXPECT_EQ(dlg.text(), c.kept) << c.typed;
+    }
 }

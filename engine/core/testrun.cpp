@@ -115,6 +115,7 @@ static void prepare(void) {
   status_message("Compiling brains, please wait...");
   brains_compile_all();
   status_close();
+  PANEL.overlay = 1;  // closing the status panel cleared it
 
   if (!fast) {
     screen_clear();

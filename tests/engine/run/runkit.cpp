@@ -1,0 +1,84 @@
+// runkit.cpp -- projects written for a test, headless runs and dumps.
+#include "runkit.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "testenv.h"
+
+std::string runkit_record(const RunElement& e) {
+  std::ostringstream r;
+  r << e.name << "|-|./sounds/null_.wav|-";
+  for (int f = 5; f <= 30; ++f) r << "|0";
+  r << "|" << e.id << "|0|" << e.on << "|0|0|4||0/1|4096/2/50/0|0";
+  return r.str();
+}
+
+std::string runkit_project(const std::vector<RunElement>& elements) {
+  std::ostringstream p;
+  p << ";v1.0\r\n" << elements.size() << "\r\n";
+  for (const auto& e : elements) p << runkit_record(e) << "\r\n";
+  p << "||\r\n";
+  for (size_t k = 0; k < elements.size(); ++k) {
+    p << "@" << k << "\r\n";
+    std::istringstream lines(elements[k].brain);
+    std::string line;
+    while (std::getline(lines, line)) p << line << "\r\n";
+  }
+  return p.str();
+}
+
+std::string runkit_write(const std::string& tree, const std::vector<RunElement>& elements) {
+  std::string path = tree + "projects/t/t.prj";
+  testenv_write(path, runkit_project(elements));
+  return path;
+}
+
+Dump runkit_read_dump(const std::string& path) {
+  Dump d;
+  std::ifstream in(path);
+  std::string word;
+  if (!(in >> word) || word != "zelko-dump") return d;
+  in >> word;
+  DumpElement* e = nullptr;
+  while (in >> word) {
+    if (word == "steps") in >> d.steps;
+    else if (word == "ticks") in >> d.ticks;
+    else if (word == "exit") in >> d.exit;
+    else if (word == "elements") in >> word;
+    else if (word == "element") {
+      in >> word;
+      d.elements.emplace_back();
+      e = &d.elements.back();
+    } else if (e && (word == "position" || word == "rotation" || word == "velocity" || word == "spin")) {
+      int32_t* v = word == "position" ? e->position : word == "rotation" ? e->rotation
+                 : word == "velocity" ? e->velocity : e->spin;
+      in >> v[0] >> v[1] >> v[2];
+    } else if (e && word == "status") in >> e->status;
+    else if (e && word == "runs") in >> e->runs;
+    else if (e && word == "variables") {
+      std::string rest;
+      std::getline(in, rest);
+      std::istringstream values(rest);
+      int32_t v;
+      while (values >> v) e->variables.push_back(v);
+    } else if (word == "globals") {
+      std::string rest;
+      std::getline(in, rest);
+      std::istringstream values(rest);
+      int32_t first, v;
+      values >> first;
+      while (values >> v) d.globals.push_back(v);
+    } else if (word == "end") d.read = true;
+  }
+  return d;
+}
+
+int runkit_run(const std::string& tree, const std::vector<std::string>& options, Dump* dump) {
+  std::vector<std::string> args = options;
+  args.push_back("--dump");
+  args.push_back(tree + "dump.txt");
+  int status = testenv_run(tree, testenv_engine(tree), args, {}, 60);
+  if (dump) *dump = runkit_read_dump(tree + "dump.txt");
+  return status;
+}

@@ -1,0 +1,39 @@
+// runkit.h -- projects written for a test, headless runs of the real engine
+// and the state dump read back.
+#pragma once
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+struct RunElement {
+  std::string name;
+  std::string brain;   // lines separated by '\n'
+  int32_t on = 1;      // field 33 bit 0
+  int32_t id = 0;      // field 31
+};
+
+struct DumpElement {
+  int32_t position[3], rotation[3], velocity[3], spin[3];
+  int32_t status = 0, runs = 0;
+  std::vector<int32_t> variables;  // word 255 first
+  int32_t variable(size_t k) const { return k < variables.size() ? variables[k] : 0; }
+};
+
+struct Dump {
+  bool read = false;
+  int32_t steps = 0, exit = 0;
+  uint32_t ticks = 0;
+  std::vector<DumpElement> elements;
+  std::vector<int32_t> globals;
+};
+
+// A particles-type element record (no aspect) with everything at zero.
+std::string runkit_record(const RunElement& e);
+// The project file text: header, count, records, settings line, brains.
+std::string runkit_project(const std::vector<RunElement>& elements);
+// Writes the project as <tree>projects/t/t.prj and returns that path.
+std::string runkit_write(const std::string& tree, const std::vector<RunElement>& elements);
+Dump runkit_read_dump(const std::string& path);
+// Runs the engine in the tree with the given options; reads <tree>dump.txt.
+int runkit_run(const std::string& tree, const std::vector<std::string>& options, Dump* dump);

@@ -249,11 +249,11 @@ static int32_t string_instruction(text* t) {
       {"globals_save(", ROUTINE_GLOBALS_SAVE, -1, 0, 1},
       {"globals_load(", ROUTINE_GLOBALS_LOAD, -1, 0, 1},
   };
+  if (BRAINC.editor_mode) return 1;  // the virtual editor skips them
   int32_t w = -1;
   for (int32_t i = 0; i < 6; ++i)
     if (starts_with(t, WORDS[i].word)) { w = i; break; }
   if (w < 0) return fail("Unknown instruction!");
-  if (BRAINC.editor_mode) return 1;
   if (WORDS[w].paths) {
     for (int32_t i = 0; i < t->length; ++i)
       if (t->chars[i] == '\\') t->chars[i] = '/';

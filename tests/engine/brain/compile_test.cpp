@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "brain_support.h"
+#include "brain/builtins/pending.h"
 #include "brain/tick.h"
 
 namespace {
@@ -192,6 +193,7 @@ TEST(Compile, EditorMode) {
       "position_x_set(element,5)\n"            // not an editor line: no code
       "goto nowhere\n"                         // skipped
       "run(\"x\")\n"                           // skipped
+      "print(\"x\")\n"                         // skipped too: no instruction check
       "here:\n";
   compiled c = compile_text(src, true);
   ASSERT_TRUE(c.ok) << c.message;
@@ -327,6 +329,26 @@ TEST(Builtins, SynonymsCallTheSameHandler) {
   compiled a = compile_text("abs(1)\n"), b = compile_text("absolute_value(1)\n");
   EXPECT_EQ(call_target(a, 5), call_target(b, 5));
   EXPECT_NE(builtin_entry(builtin_find("sum", 3)), builtin_entry(builtin_find("subtract", 8)));
+}
+
+}  // namespace
+
+namespace {
+
+// The pending list names exactly the handlers some row or routine still uses.
+TEST(Builtins, PendingListMatchesTheTable) {
+  struct pending { const char* name; builtin_handler handler; };
+  const pending list[] = {
+#define PENDING_HANDLER(name) {#name, pending_##name},
+#include "brain/builtins/pending_list.h"
+#undef PENDING_HANDLER
+  };
+  for (const pending& p : list) {
+    bool used = false;
+    for (int r = 0; r < BUILTIN_COUNT; ++r) used = used || BUILTINS[r].handler == p.handler;
+    for (int r = 0; r < ROUTINE_COUNT; ++r) used = used || BRAIN_ROUTINES[r] == p.handler;
+    EXPECT_TRUE(used) << "pending_" << p.name << " is listed but no row uses it";
+  }
 }
 
 }  // namespace

@@ -1,0 +1,44 @@
+// demo_test.cpp -- the bundled demo project: it is in the engine's own
+// file format (loads and saves back byte-identical), its header tables and
+// signatures match its brains, and every brain compiles.
+#include "project_env.h"
+
+#include "brain/compiler.h"
+#include "project/slot.h"
+
+namespace {
+
+class Demo : public ProjectTest {};
+
+TEST_F(Demo, SavesBackByteIdenticalWithConsistentHeaders) {
+  const std::string installed = std::string(ZELKO_ROOT) + "/projects/demo/";
+  spit(dir + "projects/demo/demo.prj", slurp(installed + "demo.prj"));
+  spit(dir + "projects/demo/demo.col", slurp(installed + "demo.col"));
+  ASSERT_EQ(slurp(dir + "projects/demo/demo.col").size(), 65536u);
+  ASSERT_EQ(project_load(tx(dir + "projects/demo/demo.prj")), 1);
+  EXPECT_GE(project_element_count(), 6);
+  EXPECT_EQ(PROJECT.visibility.fog_end, 90);
+  for (int e = 0; e < project_element_count(); ++e) {
+    std::string table = field(e, F_PARAMETERS);
+    EXPECT_EQ(brain_header_signature(brain_path(e)), record_field_int(e, F_SIGNATURE)) << field(e, F_NAME);
+    brain_parse_header(e);
+    EXPECT_EQ(field(e, F_PARAMETERS), table) << field(e, F_NAME);
+  }
+  ASSERT_EQ(project_save(tx(dir + "projects/demo/again.prj")), 1);
+  EXPECT_EQ(slurp(dir + "projects/demo/again.prj"), slurp(installed + "demo.prj"));
+  EXPECT_EQ(slurp(dir + "projects/demo/again.col"), slurp(installed + "demo.col"));
+}
+
+TEST_F(Demo, EveryBrainCompilesAndTheSlotsAreFilled) {
+  const std::string installed = std::string(ZELKO_ROOT) + "/projects/demo/";
+  spit(dir + "projects/demo/demo.prj", slurp(installed + "demo.prj"));
+  ASSERT_EQ(project_load(tx(dir + "projects/demo/demo.prj")), 1);
+  aspect_pass();
+  slot_pass();
+  EXPECT_EQ(brains_compile_all(), 0);
+  for (int e = 0; e < project_element_count(); ++e)
+    EXPECT_NE(BLOCKS.slots[256 * e + W_BRAIN], 0) << field(e, F_NAME);
+  EXPECT_EQ(BLOCKS.slots[256 * 5 + W_VEL_X], 3 * 17067);  // the ball starts rolling
+}
+
+}  // namespace

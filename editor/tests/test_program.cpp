@@ -92,9 +92,13 @@ TEST(Program, AfterAKillTheLastProjectIsRestoredAndTheDefaultOpens)
     ASSERT_TRUE(p.waitForStarted());
     QElapsedTimer t;
     t.start();
-    while (fx_read(inst.file("temp/crshflag.dat")) != "0\r\n" && t.elapsed() < 10000)
+    // Wait until the editor has opened the project and taken its backup.
+    while ((fx_read(inst.file("temp/crshflag.dat")) != "0\r\n" || !QFile::exists(inst.file("temp/backup.pth"))) &&
+           t.elapsed() < 20000)
         QThread::msleep(50);
+    QThread::msleep(200);
     ASSERT_EQ(fx_read(inst.file("temp/crshflag.dat")), "0\r\n");
+    ASSERT_EQ(fx_read(inst.file("temp/backup.prj")), bytes);
     // What an engine job would have left in the file before the kill.
     fx_write(prj, fx_project({fx_record("Camera", 0), fx_record("Unsaved", 11)}, {"", ""}));
     p.kill();

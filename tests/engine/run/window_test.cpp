@@ -79,3 +79,41 @@ TEST(WindowRun, BadOptionsAndMissingProject) {
 }
 
 }  // namespace
+
+namespace {
+
+// An authored project: record units converted by the slot pass, then the
+// brains' arithmetic, checked against a plain simulation.
+TEST(HeadlessFixture, BouncingBallAndSpinner) {
+  std::string tree = testenv_fresh_tree();
+  std::string project = tree + "projects/fixture/bounce.prj";
+  testenv_write(project, testenv_read(ZELKO_SOURCE "/tests/engine/run/fixtures/bounce.prj"));
+  Dump dump;
+  ASSERT_EQ(runkit_run(tree, {"--headless", "--project", project, "--steps", "100"}, &dump), 0);
+  ASSERT_TRUE(dump.read);
+  ASSERT_EQ(dump.elements.size(), 2u);
+  int32_t x = 0, y = 512000, vx = 300 * 17067 / 1000, vy = 0;  // 1 m up, 0.3 m/s
+  int32_t bounces = 0;
+  for (int k = 0; k < 104; ++k) {
+    vy -= 2000;
+    x += vx;
+    y += vy;
+    if (y < 0) {
+      y -= 4 * vy;
+      vy = -vy;
+      ++bounces;
+    }
+  }
+  EXPECT_GT(bounces, 0);
+  const DumpElement& ball = dump.elements[0];
+  EXPECT_EQ(ball.position[0], x);
+  EXPECT_EQ(ball.position[1], y);
+  EXPECT_EQ(ball.velocity[0], vx);
+  EXPECT_EQ(ball.velocity[1], vy);
+  const DumpElement& spinner = dump.elements[1];
+  int64_t turned = -46080 - 1000 * 104;
+  EXPECT_EQ(spinner.variable(0), (int32_t)(((turned % 184320) + 184320) % 184320));
+  testenv_remove_tree(tree);
+}
+
+}  // namespace

@@ -133,8 +133,10 @@ class XDisplay {
 // Runs the engine on the display, pressing Esc until it ends; its status.
 int engine_pressing_escape(const std::string& tree, const std::string& display) {
   std::string video = getenv("SDL_VIDEODRIVER") ? getenv("SDL_VIDEODRIVER") : "";
+  std::string headless = getenv("ZELKO_HEADLESS") ? getenv("ZELKO_HEADLESS") : "";
   setenv("SDL_VIDEODRIVER", "x11", 1);
   setenv("DISPLAY", display.c_str(), 1);
+  setenv("ZELKO_HEADLESS", "1", 1);  // panel messages do not wait for a click
   int pid = testenv_start(tree, testenv_engine(tree));
   int status = -2;
   for (int i = 0; i < 600; ++i) {
@@ -151,19 +153,30 @@ int engine_pressing_escape(const std::string& tree, const std::string& display) 
     waitpid(pid, nullptr, 0);
   }
   setenv("SDL_VIDEODRIVER", video.c_str(), 1);
+  setenv("ZELKO_HEADLESS", headless.c_str(), 1);
   unsetenv("DISPLAY");
   return status;
+}
+
+TEST_F(EngineRun, TestRunEndedByABrainReplacesWasok) {
+  runmode(1);
+  testenv_write(tree + "temp/wasok.dat", "stale");
+  EXPECT_EQ(engine(), 0);
+  EXPECT_EQ(testenv_read(tree + "temp/wasok.dat"), "wasok\r\n");
+  // A test run is no tool run: the settings are not saved.
+  EXPECT_FALSE(testenv_exists(tree + "data/zelko.ini"));
 }
 
 TEST_F(EngineRun, TestRunEndedByEscReplacesWasok) {
   XDisplay x;
   if (x.name().empty()) GTEST_SKIP() << "no virtual X display (Xvfb, xdotool)";
+  std::string quiet = project_text();
+  quiet.replace(quiet.find("exit(-3)\r\n"), 10, "");  // brains that never end the run
+  testenv_write(project, quiet);
   runmode(1);
   testenv_write(tree + "temp/wasok.dat", "stale");
   EXPECT_EQ(engine_pressing_escape(tree, x.name()), 0);
   EXPECT_EQ(testenv_read(tree + "temp/wasok.dat"), "wasok\r\n");
-  // A test run is no tool run: the settings are not saved.
-  EXPECT_FALSE(testenv_exists(tree + "data/zelko.ini"));
 }
 
 std::string default_zelko() {

@@ -3,6 +3,9 @@
 // control flow, and division faults that the engine survives.
 #include <gtest/gtest.h>
 #include <limits.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -233,6 +236,48 @@ TEST(Run, SlotCheckedGivesADummyForBadAddresses) {
   EXPECT_EQ(slot_index((int32_t)(base - 1024)), -1);
   EXPECT_TRUE(slot_is_valid((int32_t)(base + 1024)));
   PROJECT.last = saved_last;
+}
+
+// Faults outside brain code keep their default action, and the area is
+// never writable and executable at once.
+TEST(Run, FaultsOutsideBrainCodeAreNotSwallowed) {
+  compiled c = compile_text("var x=0\nx=1/0\n");
+  brain_compile_end();
+  ASSERT_TRUE(c.ok);
+  struct fault_case {
+    const char* name;
+    void (*action)(uint32_t entry);
+    int signal;  // 0: exits normally
+  } cases[] = {
+      {"division in brain code", [](uint32_t entry) {
+         slot_of(2)[W_BRAIN] = (int32_t)entry;
+         brain_call(2);
+       }, 0},
+      {"division elsewhere", [](uint32_t) {
+         volatile int zero = 0;
+         volatile int r = 5 / zero;
+         (void)r;
+       }, SIGFPE},
+      {"write into running code", [](uint32_t entry) { *(volatile uint8_t*)(uintptr_t)entry = 0x90; },
+       SIGSEGV},
+      {"write past the area", [](uint32_t) { BRAINC.area[CODE_AREA_BYTES + 4096] = 1; }, SIGSEGV},
+      {"write before the area", [](uint32_t) { BRAINC.area[-1] = 1; }, SIGSEGV},
+  };
+  for (const fault_case& f : cases) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      signal(SIGSEGV, SIG_DFL);
+      f.action(c.entry);
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (f.signal) {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == f.signal) << f.name;
+    } else {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << f.name;
+    }
+  }
 }
 
 }  // namespace

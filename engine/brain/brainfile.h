@@ -93,6 +93,23 @@ void brain_apply_parameters(int32_t element, int32_t* slot);
 // values j >= index become j + 1.
 void param_renumber_after_insert(int32_t index);
 
+// ---- brainfile_edit.cpp: choosing and editing an element's brain ---------------
+// Results of the brain text editor.
+enum { BRAIN_EDIT_LEAVE = 0, BRAIN_EDIT_SAVE_AS = 1, BRAIN_EDIT_LOAD = 2, BRAIN_EDIT_RETURN = -1 };
+// The file browser on brains titled "Select a brain for '<name>'": a chosen
+// file becomes the element's new working copy; a changed header re-parses
+// the table and opens the info panel. 1 when a brain was chosen.
+int32_t brain_select(int32_t element);
+// The brain editing run (run mode 13) for element i: external editor when
+// data/curpaths.ini line 14 names one, else the engine's text editor with
+// "save as" and "load another"; then the header check.
+void brain_edit_element(int32_t element);
+// Call points of the families that own them (weak defaults here: the
+// editor leaves at once, browsing is cancelled, the info panel does nothing).
+int32_t brain_text_edit(const text* path);                      // one of BRAIN_EDIT_*
+text* brain_browse(const text* title, const text* start_path);  // "" when cancelled
+void info_panel_open(int32_t element);
+
 // ---- globalsfile.cpp: globals file and state file --------------------------------
 // One line per global low..high (each limited to 0..2047), signed decimal,
 // CR LF. 1 written / read, 0 when the file cannot be created / opened.

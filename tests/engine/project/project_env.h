@@ -22,7 +22,7 @@ inline text* tx(const std::string& s) {
   static text ring[16];
   static int next;
   text* t = &ring[next++ & 15];
-  t->length = (int32_t)(s.size() < TEXT_CAPACITY ? s.size() : TEXT_CAPACITY);
+  t->length = (int32_t)(s.size() < (size_t)TEXT_CAPACITY ? s.size() : (size_t)TEXT_CAPACITY);
   memcpy(t->chars, s.data(), (size_t)t->length);
   return t;
 }

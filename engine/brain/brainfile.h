@@ -82,6 +82,10 @@ text* param_value(int32_t element, int32_t i);   // result text
 int32_t param_offset(int32_t element, int32_t i);
 // Replaces the value text of parameter i (info panel). 1 done.
 int32_t param_set_value(int32_t element, int32_t i, const text* value);
+// Description of parameter i for the info panel: the comments of the lines
+// after its "user" line, trimmed and joined with one blank, up to the first
+// line without a comment ("" for "var " lines and after the 33rd "user").
+text* param_description(int32_t element, int32_t i);
 // Thousandths of a fixed-point decimal text ("1.5" 1500, "-0.25" -250).
 int32_t header_fixed_milli(const text* s);
 // A value text converted by kind (kind 1: slot address of that element).

@@ -1,10 +1,11 @@
 // header_params.cpp -- the parameter table of record field 35: access,
 // value conversion by kind, applying to a slot, renumbering after an
-// element is inserted.
+// element is inserted, the info panel's parameter descriptions.
 #include <string.h>
 
 #include "brain/brainfile.h"
 #include "core/engine.h"
+#include "project/bytes.h"
 #include "project/project.h"
 #include "project/slot.h"
 #include "project/units.h"
@@ -128,4 +129,44 @@ void param_renumber_after_insert(int32_t index) {
   }
   text_release(v);
   text_release(table);
+}
+
+text* param_description(int32_t element, int32_t i) {
+  text* out = text_new();
+  text* line = text_new();
+  text* low = text_new();
+  int32_t size = 0;
+  uint8_t* b = bytes_read_whole(brain_path(element), &size);
+  if (b) {
+    LineCursor c = {b, size, 0, 0};
+    int32_t parameter = -1, users = 0, collecting = 0;
+    while (c.pos < size) {
+      line_next(&c, line);
+      text_copy(low, text_trim(text_lower(line)));
+      if (collecting) {
+        int32_t semi = text_find(line, text_set(low, ";"), 1);
+        if (semi == 0) break;
+        text_copy(low, text_trim(text_drop_left(line, semi)));
+        if (low->length == 0) break;
+        if (out->length > 0 && out->length < TEXT_CAPACITY) text_append_c(out, " ");
+        text_append(out, low);
+        continue;
+      }
+      int32_t kind = header_line_kind(low);
+      if (kind < 0) continue;
+      if (++parameter > PARAM_MAX - 1) break;
+      int32_t user = kind != PARAM_VAR;
+      if (user) ++users;
+      if (parameter == i) {
+        if (!user || users > 33) break;
+        collecting = 1;
+      }
+    }
+    bytes_free(b);
+  }
+  text_copy(text_result(), out);
+  text_release(low);
+  text_release(line);
+  text_release(out);
+  return text_result();
 }

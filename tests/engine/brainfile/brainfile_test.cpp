@@ -177,6 +177,20 @@ TEST_F(BrainFile, HeaderChangeResetsConfiguration) {
   EXPECT_EQ(table(), "1/2/12/1020");
 }
 
+TEST_F(BrainFile, ParameterDescriptions) {
+  one_element("userint speed=10 ; own comment\r\n; how fast\r\n;   it goes  \r\nmove(element) ; moves\r\n"
+              "x=1\r\n; not part of it\r\nvar a=1\r\n; for var lines none\r\nuserdeg turn=5\r\nuserint n=1\r\n"
+              ";last\r\n");
+  const struct { int i; const char* text; } cases[] = {
+      {0, "how fast it goes moves"}, {1, ""}, {2, ""}, {3, "last"}, {4, ""}};
+  for (const auto& c : cases) EXPECT_EQ(str(param_description(0, c.i)), c.text) << c.i;
+  std::string many;
+  for (int k = 0; k < 40; ++k) many += "userint p" + std::to_string(k) + "=1\r\n; about " + std::to_string(k) + "\r\n";
+  one_element(many);
+  EXPECT_EQ(str(param_description(0, 32)), "about 32");
+  EXPECT_EQ(str(param_description(0, 33)), "");  // only 33 "user" lines get descriptions
+}
+
 TEST_F(BrainFile, SourceLinesForTheCompiler) {
   spit(dir + "l.brn", "first\r\n\r\nthird line\r\nlast");
   EXPECT_EQ(brain_source_load(tx(dir + "l.brn")), 4);

@@ -103,6 +103,8 @@ void frame_update_scene(void) {
     }
     scene_frame_position(f, slot[W_POS_X] / 512000.f, slot[W_POS_Y] / 512000.f, slot[W_POS_Z] / 512000.f);
     fr.enabled = 1;
+    // An X-visual shows its animation's pose, then moves on by word 36 / 1000.
+    if (fr.animation >= 0 && frame_tag(inst, "d3x.")) scene_animation_step(fr.animation, slot[W_ANIM_SPEED] / 1000.0);
   }
 }
 

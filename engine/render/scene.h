@@ -55,7 +55,7 @@ struct SceneFrame {
   int32_t colour_mode;           // 0 mesh colours, 1 the frame colour replaces them
   uint32_t colour;               // 0xAARRGGBB frame colour
   int32_t instance;              // visual instance it shows, -1 none
-  int32_t animation;             // X-visual animation index, -1 none
+  int32_t animation;             // index into SCENE.animations (an X-visual's instance frame), -1 none
 };
 
 struct SceneTexture {
@@ -63,6 +63,7 @@ struct SceneTexture {
   int32_t width, height;
   int32_t filtering;             // 1 linear
   std::string name;              // cache key
+  int32_t blend;                 // 1 when some texel is partly see-through: its meshes blend
   std::vector<uint32_t> pixels;  // 0xAARRGGBB, rows from the top (kept for re-upload)
 };
 
@@ -77,6 +78,28 @@ struct SceneLight {
   float colour[3];
   float linear;                  // linear attenuation, constant and quadratic 0
   float penumbra, umbra, range;
+};
+
+// X-visual animation: the keys of one animated frame. A key holds position
+// (x, y, z), rotation (quaternion w, x, y, z) or scale (x, y, z) at a time in
+// the file's key units. The frame's transform comes from the keys at the
+// animation's time; each drawn frame then moves the time on by the element's
+// animation speed (slot word 36, thousandths of a key unit).
+struct SceneKey {
+  float time;
+  float v[4];
+};
+
+struct SceneChannel {
+  int32_t frame;                 // the animated scene frame
+  float first, last;             // times of the set's first and last keys
+  int32_t closed;                // 1: the time wraps over first..last; 0: held at the ends
+  std::vector<SceneKey> position, rotation, scale;
+};
+
+struct SceneAnimation {
+  double time;                   // current time in key units (double: long runs stay exact)
+  std::vector<SceneChannel> channels;
 };
 
 struct SceneViewport {
@@ -97,6 +120,7 @@ struct SceneState {
   std::vector<SceneDecal> decals;
   std::vector<SceneLight> lights;
   std::vector<SceneViewport> viewports;
+  std::vector<SceneAnimation> animations;   // SceneFrame.animation indexes these
   int32_t instance_frame[SCENE_INSTANCES];   // per visual instance, -1 none
   int32_t instance_viewport[SCENE_INSTANCES];
   int32_t instance_light[SCENE_INSTANCES];
@@ -128,6 +152,15 @@ void scene_mesh_wrap(int32_t m, int32_t first, int32_t last, int32_t type, const
 void scene_mesh_box(int32_t m, float minimum[3], float maximum[3]);
 int32_t scene_mesh_triangles(int32_t m);
 
+// ---- xanim.cpp: X-visual animation ---------------------------------------------
+// Sets every animated frame from the keys at the animation's current time.
+void scene_animation_pose(int32_t a);
+// One drawn frame: the pose at the current time, then the time moves on by
+// amount (key units; negative runs backwards).
+void scene_animation_step(int32_t a, double amount);
+// The time of a closed channel wrapped into first..last, of an open one held there.
+float scene_animation_local_time(const SceneChannel& c, double time);
+
 // ---- texture.cpp: pictures, cache -------------------------------------------
 // Decodes a .bmp or .ppm file into 0xAARRGGBB pixels; 0 when unusable.
 int32_t texture_decode_file(const char* path, std::vector<uint32_t>* pixels, int32_t* width, int32_t* height);
@@ -137,6 +170,12 @@ int32_t texture_decode_file(const char* path, std::vector<uint32_t>* pixels, int
 int32_t texture_load(const char* path, int32_t transparent);
 // A texture from pixels (not cached).
 int32_t texture_from_pixels(const uint32_t* pixels, int32_t width, int32_t height, const char* name);
+// A texture named in an .x file (name as written, found in the file's folder)
+// through the name cache of .x textures. When a picture of the same name
+// with the extension ".pcx" lies in that folder and has exactly the
+// texture's width and height, both powers of two, its pixel values become
+// the texels' alpha. The error bitmap stands in for a picture that fails.
+int32_t texture_load_named(const char* folder, const char* name);
 void texture_cache_clear(void);
 int32_t texture_cache_count(void);
 

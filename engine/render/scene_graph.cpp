@@ -27,6 +27,7 @@ void scene_reset(void) {
   SCENE.frames.clear(); SCENE.frames.shrink_to_fit();
   SCENE.meshes.clear(); SCENE.meshes.shrink_to_fit();
   SCENE.textures.clear(); SCENE.decals.clear(); SCENE.lights.clear(); SCENE.viewports.clear();
+  SCENE.animations.clear();
   for (int32_t i = 0; i < SCENE_INSTANCES; i++) {
     SCENE.instance_frame[i] = -1; SCENE.instance_viewport[i] = -1; SCENE.instance_light[i] = -1;
   }

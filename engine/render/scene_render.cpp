@@ -184,6 +184,7 @@ static void render_mesh(const SceneMesh& m, const SceneFrame& f, int32_t lit_roo
   }
   uint32_t override_colour = f.colour_mode ? f.colour : (m.has_colour ? m.mesh_colour : 0);
   int32_t translucent = f.colour_mode || m.has_colour ? (override_colour >> 24) < 255 : m.translucent;
+  if (tex && SCENE.textures[m.texture].blend) translucent = 1;  // texels with partial alpha
   if (translucent) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

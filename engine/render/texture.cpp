@@ -2,7 +2,9 @@
 // texture cache of one scene build (looked up by exact file name).
 #include "render/scene.h"
 #include "render/display.h"
+#include "render/pcx.h"
 #include "core/engine.h"
+#include "text/files.h"
 #include "text/text.h"
 #include <epoxy/gl.h>
 #include <stb_image.h>
@@ -125,6 +127,9 @@ int32_t texture_from_pixels(const uint32_t* pixels, int32_t w, int32_t h, const 
   if (!(DISPLAY.quality & QUALITY_HIGH_TEXTURES))
     while (t.width > TEXTURE_PLAIN_SIDE || t.height > TEXTURE_PLAIN_SIDE) texture_halve(&t.pixels, &t.width, &t.height);
   t.filtering = (DISPLAY.quality & QUALITY_FILTERING) != 0;
+  t.blend = 0;
+  for (uint32_t c : t.pixels)
+    if ((c >> 24) != 0 && (c >> 24) != 255) { t.blend = 1; break; }
   t.name = name ? name : "";
   t.gl = texture_upload(t.pixels.data(), t.width, t.height);
   SCENE.textures.push_back(t);
@@ -153,6 +158,56 @@ int32_t texture_load(const char* path, int32_t transparent) {
   if (transparent)
     for (auto& c : px)
       if ((c & 0xFFFFFF) == 0) c = 0;
+  if ((int32_t)SCENE.textures.size() >= SCENE_TEXTURE_CACHE) return 0;
+  return texture_from_pixels(px.data(), w, h, key.c_str());
+}
+
+static int32_t texture_power_of_two(int32_t v) { return v > 0 && (v & (v - 1)) == 0; }
+
+// The name as the file layer finds it ('\' -> '/', case-insensitive fallback).
+static std::string texture_os_path(const std::string& name) {
+  text* t = text_new();
+  text_set(t, name.c_str());
+  char out[1024];
+  file_os_name(t, out, (int32_t)sizeof out);
+  text_release(t);
+  return out;
+}
+
+// Alpha of every texel from the companion picture's pixel values (palette
+// indices) when the picture has exactly the texture's sides, powers of two.
+static void texture_companion_alpha(const std::string& pcx, std::vector<uint32_t>* px, int32_t w, int32_t h) {
+  if (!texture_power_of_two(w) || !texture_power_of_two(h)) return;
+  std::vector<uint8_t> file = texture_read_file(texture_os_path(pcx).c_str());
+  if (file.empty()) return;
+  std::vector<uint8_t> index((size_t)w * h);
+  int32_t pw = 0, ph = 0;
+  const uint8_t* palette = 0;
+  if (!pcx_decode(file.data(), (int32_t)file.size(), index.data(), (int32_t)index.size(), &pw, &ph, &palette)) return;
+  if (pw != w || ph != h) return;
+  for (size_t i = 0; i < index.size(); i++) (*px)[i] = ((*px)[i] & 0xFFFFFFu) | (uint32_t)index[i] << 24;
+}
+
+int32_t texture_load_named(const char* folder, const char* name) {
+  std::string file = texture_os_path(std::string(folder ? folder : "") + (name ? name : ""));
+  // Keyed by the picture file as found, folder included: two .x files in
+  // different folders may name different pictures alike.
+  std::string key = "X:" + file;
+  for (size_t i = 0; i < SCENE.textures.size(); i++)
+    if (SCENE.textures[i].name == key) return (int32_t)i;
+  std::vector<uint32_t> px;
+  int32_t w = 0, h = 0;
+  if (texture_decode_file(file.c_str(), &px, &w, &h)) {
+    size_t dot = file.find_last_of('.'), slash = file.find_last_of('/');
+    std::string stem = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? file.substr(0, dot) : file;
+    texture_companion_alpha(stem + ".pcx", &px, w, h);
+  } else {
+    fprintf(stderr, "RENDER: [%s] texture failed to load, using the error bitmap\n", file.c_str());
+    if (!texture_decode_file(texture_error_path().c_str(), &px, &w, &h)) {
+      px.assign(4, 0xFFFF00FFu);
+      w = h = 2;
+    }
+  }
   if ((int32_t)SCENE.textures.size() >= SCENE_TEXTURE_CACHE) return 0;
   return texture_from_pixels(px.data(), w, h, key.c_str());
 }

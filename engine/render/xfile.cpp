@@ -5,9 +5,14 @@
 #include <assimp/cimport.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
+#include <ctype.h>
 #include <math.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <algorithm>
+#include <map>
 #include <string>
+#include <vector>
 
 static std::string xfile_folder(const char* path) {
   std::string p = path;
@@ -31,7 +36,7 @@ static int32_t xfile_mesh(const aiScene* s, const aiMesh* am, const std::string&
   if (mat && aiGetMaterialTexture(mat, aiTextureType_DIFFUSE, 0, &tex, 0, 0, 0, 0, 0, 0) == AI_SUCCESS && tex.length) {
     std::string name = tex.C_Str();
     for (char& c : name) if (c == '\\') c = '/';
-    SCENE.meshes[mi].texture = texture_load((folder + name).c_str(), 0);
+    SCENE.meshes[mi].texture = texture_load_named(folder.c_str(), name.c_str());
     textured = 1;
   }
   for (unsigned f = 0; f < am->mNumFaces; f++) {
@@ -67,9 +72,13 @@ static const aiScene* xfile_import(const char* path) {
   return s;
 }
 
-static int32_t xfile_node(const aiScene* s, const aiNode* n, int32_t parent, const std::string& folder, int32_t quality, int32_t depth) {
+typedef std::map<std::string, int32_t> FrameNames;
+
+static int32_t xfile_node(const aiScene* s, const aiNode* n, int32_t parent, const std::string& folder, int32_t quality,
+                          int32_t depth, FrameNames* names) {
   if (depth > 32) return 0;
   int32_t f = scene_frame_new(parent);
+  if (n->mName.length) names->emplace(n->mName.C_Str(), f);  // the first frame of a name wins
   const aiMatrix4x4& t = n->mTransformation;  // row-major, column 3 the translation
   SceneFrame& fr = SCENE.frames[f];
   for (int c = 0; c < 3; c++) {
@@ -86,14 +95,122 @@ static int32_t xfile_node(const aiScene* s, const aiNode* n, int32_t parent, con
     SCENE.frames[f].meshes.push_back(mi);
     count++;
   }
-  for (unsigned i = 0; i < n->mNumChildren; i++) count += xfile_node(s, n->mChildren[i], f, folder, quality, depth + 1);
+  for (unsigned i = 0; i < n->mNumChildren; i++) count += xfile_node(s, n->mChildren[i], f, folder, quality, depth + 1, names);
   return count;
+}
+
+// The open/closed option of every Animation of a text .x file, in file order
+// (AnimationOptions { openclosed; positionquality; }: 0 closed, 1 open;
+// without it an animation is closed and loops). Binary files give none.
+static std::vector<int32_t> xfile_open_flags(const char* path) {
+  std::vector<int32_t> flags;
+  FILE* f = fopen(path, "rb");
+  if (!f) return flags;
+  std::string d;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0 && d.size() < (16u << 20)) d.append(buf, n);
+  fclose(f);
+  if (d.size() < 16 || d.compare(8, 3, "txt") != 0) return flags;
+  // A word "Animation" followed by '{' opens an animation; followed by '}'
+  // it was a reference to a frame of that name.
+  int32_t depth = 0, set_depth = -1, pending_set = 0, pending_anim = 0, pending_options = 0;
+  size_t i = 16;
+  while (i < d.size()) {
+    char c = d[i];
+    if (c == '/' && i + 1 < d.size() && d[i + 1] == '/') { while (i < d.size() && d[i] != '\n') i++; continue; }
+    if (c == '#') { while (i < d.size() && d[i] != '\n') i++; continue; }
+    if (c == '{') {
+      depth++;
+      if (pending_set) set_depth = depth;
+      else if (pending_anim) flags.push_back(0);
+      else if (pending_options == 1) pending_options = 2;
+      pending_set = pending_anim = 0;
+      i++;
+      continue;
+    }
+    if (c == '}') {
+      if (depth == set_depth) set_depth = -1;
+      depth--;
+      pending_set = pending_anim = pending_options = 0;
+      i++;
+      continue;
+    }
+    if (isalpha((unsigned char)c) || c == '_') {
+      size_t start = i;
+      while (i < d.size() && (isalnum((unsigned char)d[i]) || d[i] == '_')) i++;
+      std::string word = d.substr(start, i - start);
+      if (word == "AnimationSet") pending_set = 1;
+      else if (word == "Animation" && set_depth >= 0) pending_anim = 1;
+      else if (word == "AnimationOptions" && !flags.empty()) pending_options = 1;
+      continue;
+    }
+    if (isdigit((unsigned char)c) && pending_options == 2) {
+      flags.back() = atoi(d.c_str() + i) == 1;
+      pending_options = 0;
+    }
+    i++;
+  }
+  return flags;
+}
+
+static void xfile_keys(const aiVectorKey* keys, unsigned n, std::vector<SceneKey>* out) {
+  for (unsigned k = 0; k < n; k++) {
+    SceneKey key = {(float)keys[k].mTime, {keys[k].mValue.x, keys[k].mValue.y, keys[k].mValue.z, 0}};
+    out->push_back(key);
+  }
+  std::stable_sort(out->begin(), out->end(), [](const SceneKey& a, const SceneKey& b) { return a.time < b.time; });
+}
+
+// The file's animation sets, all driven by one time, on the instance frame.
+static void xfile_animations(const aiScene* s, const char* path, int32_t instance_frame, const FrameNames& names) {
+  if (!s->mNumAnimations) return;
+  std::vector<int32_t> open = xfile_open_flags(path);
+  SceneAnimation an;
+  an.time = 0;
+  size_t flag = 0;
+  for (unsigned a = 0; a < s->mNumAnimations; a++) {
+    const aiAnimation* set = s->mAnimations[a];
+    size_t first_channel = an.channels.size();
+    float lo = 0, hi = 0;
+    int32_t any = 0;
+    for (unsigned c = 0; c < set->mNumChannels; c++, flag++) {
+      const aiNodeAnim* na = set->mChannels[c];
+      SceneChannel ch;
+      auto it = names.find(na->mNodeName.C_Str());
+      ch.frame = it == names.end() ? -1 : it->second;
+      ch.closed = flag < open.size() ? !open[flag] : 1;
+      xfile_keys(na->mPositionKeys, na->mNumPositionKeys, &ch.position);
+      xfile_keys(na->mScalingKeys, na->mNumScalingKeys, &ch.scale);
+      for (unsigned k = 0; k < na->mNumRotationKeys; k++) {
+        const aiQuatKey& q = na->mRotationKeys[k];
+        SceneKey key = {(float)q.mTime, {q.mValue.w, q.mValue.x, q.mValue.y, q.mValue.z}};
+        ch.rotation.push_back(key);
+      }
+      std::stable_sort(ch.rotation.begin(), ch.rotation.end(), [](const SceneKey& x, const SceneKey& y) { return x.time < y.time; });
+      for (const auto* keys : {&ch.position, &ch.scale, &ch.rotation})
+        for (const SceneKey& k : *keys) {
+          if (!any || k.time < lo) lo = k.time;
+          if (!any || k.time > hi) hi = k.time;
+          any = 1;
+        }
+      if (ch.frame >= 0) an.channels.push_back(ch);
+    }
+    // The set's keys span first..last for all its channels.
+    for (size_t c = first_channel; c < an.channels.size(); c++) { an.channels[c].first = lo; an.channels[c].last = hi; }
+  }
+  if (an.channels.empty()) return;
+  SCENE.animations.push_back(an);
+  SCENE.frames[instance_frame].animation = (int32_t)SCENE.animations.size() - 1;
+  scene_animation_pose(SCENE.frames[instance_frame].animation);
 }
 
 int32_t xfile_load(const char* path, int32_t parent, uint32_t force_colour, int32_t quality) {
   const aiScene* s = xfile_import(path);
   if (!s) return 0;
-  int32_t n = xfile_node(s, s->mRootNode, parent, xfile_folder(path), quality, 0);
+  FrameNames names;
+  int32_t n = xfile_node(s, s->mRootNode, parent, xfile_folder(path), quality, 0, &names);
+  if (parent >= 0 && parent < (int32_t)SCENE.frames.size()) xfile_animations(s, path, parent, names);
   aiReleaseImport(s);
   (void)force_colour;
   return n;

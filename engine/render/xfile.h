@@ -5,7 +5,9 @@
 
 // Loads the file into new child frames of `parent` (one per node of the
 // file, with the node's transform; meshes with their material colours and
-// textures). The textures named in the file are looked up beside the file.
+// textures). The textures named in the file are looked up beside the file
+// (texture_load_named). The file's animation sets become one animation of
+// `parent` (SceneFrame.animation), posed at time 0.
 // Returns the number of meshes loaded; 0 when the file is unusable.
 int32_t xfile_load(const char* path, int32_t parent, uint32_t force_colour, int32_t quality);
 // The meshes of a file without frames, all added to one frame (hoods, markers).

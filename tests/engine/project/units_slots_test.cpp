@@ -96,6 +96,19 @@ TEST_F(SlotPass, RecordValuesInEngineUnits) {
   EXPECT_EQ(memcmp(BLOCKS.instances + 64, "d3e.", 4), 0);
 }
 
+TEST_F(SlotPass, NonNumericFieldsFollowTheTextRules) {
+  // Digits are read up to the first other character; the fraction is the
+  // text after the first '.' (three digits); anything else gives 0.
+  load({make_record("odd", TYPE_VISUAL,
+                    {{5, "abc"}, {6, "2.5.7"}, {7, "12abc"}, {11, "--5"}, {12, " 90"}, {17, "+1"},
+                     {29, "3x"}, {31, ""}, {42, "junk"}, {32, "-"}})});
+  passes();
+  const struct { int word; int32_t value; } cases[] = {
+      {W_POS_X, 0}, {W_POS_Y, 2500 * 512}, {W_POS_Z, 12 * 512}, {W_ROT_X, 0}, {W_ROT_Y, 46080},
+      {W_VEL_X, 0}, {W_CREDITS, 0}, {W_ID, 0}, {W_SCALE_X, 1000}, {W_RADIUS, 0}};
+  for (const auto& c : cases) EXPECT_EQ(slot(0)[c.word], c.value) << "word " << c.word;
+}
+
 TEST_F(SlotPass, DisplayAreasBoxesAndCameraSettings) {
   load({make_record("cam", TYPE_CAMERA, {{37, "160/120/479/359/0/20&40/7"}, {38, "1/1"}, {42, "2"}}),
         make_record("cam2", TYPE_CAMERA, {{37, "0/0/639"}, {38, "1/1"}}),

@@ -98,7 +98,8 @@ TEST_F(SlotPass, RecordValuesInEngineUnits) {
 
 TEST_F(SlotPass, NonNumericFieldsFollowTheTextRules) {
   // Digits are read up to the first other character; the fraction is the
-  // text after the first '.' (three digits); anything else gives 0.
+  // text after the first '.' (three digits); anything else gives 0. Whole
+  // numbers are thousandths / 1000, so "3x" (3 thousandths) gives 0 credits.
   load({make_record("odd", TYPE_VISUAL,
                     {{5, "abc"}, {6, "2.5.7"}, {7, "12abc"}, {11, "--5"}, {12, " 90"}, {17, "+1"},
                      {29, "3x"}, {31, ""}, {42, "junk"}, {32, "-"}})});

@@ -10,6 +10,7 @@
 #include "project/setup.h"
 #include "project/slot.h"
 #include "text/files.h"
+#include "ui/panel.h"
 
 Aspects ASPECTS;
 Setup SETUP = {0, 0, 0, 0, -1, {}, {}, 0, 0, 0};
@@ -226,4 +227,14 @@ void aspect_pass(void) {
   }
   text_release(other);
   text_release(aspect);
+  if (ASPECTS.table_full) {
+    text* body = text_new();
+    text* ok = text_new();
+    text_set(body, "Too many animation frames and pictures:|the table of 4096 visual instances is full,|"
+                   "some elements are shown without their aspect");
+    text_set(ok, " OK ");
+    panel_message(body, ok, ok);
+    text_release(ok);
+    text_release(body);
+  }
 }

@@ -17,7 +17,8 @@
 //   entry it is given (never another) and the pass advances the counter;
 //   finally slot word 42 and field 38 item 2 get the number of instances.
 // The pass never calls a loader with an index outside 0..4095; an element
-// for which no entry is left gets none.
+// for which no entry is left gets none (its words 0 and 1 then point at the
+// last entry) and the pass says so once with a message box.
 //
 // Sharing: an element of a sharable kind (flat, sprite, frame, background,
 // counter, visual) whose aspect path equals that of an earlier element of

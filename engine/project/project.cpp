@@ -232,13 +232,13 @@ void project_write_brains(int32_t first, int32_t count) {
 }
 
 void project_write_head(int32_t count) {
+  file_write_bytes(";", 1);
+  file_write_bytes(PROJECT.header.chars, PROJECT.header.length);
+  file_write_bytes("\r\n", 2);
   text* t = text_new();
-  text_set(t, ";");
-  text_append(t, &PROJECT.header);
-  text_append_c(t, "\r\n");
-  text_append(t, text_from_int(count));
-  text_append_c(t, "\r\n");
+  text_copy(t, text_from_int(count));
   file_write_bytes(t->chars, t->length);
+  file_write_bytes("\r\n", 2);
   text_release(t);
 }
 
@@ -257,9 +257,9 @@ int32_t project_save(const text* path) {
     text_append(s, text_from_int(PROJECT.repetitions));
     text_append_c(s, "|");
     text_append(s, &PROJECT.synced_globals);
-    project_fold_paths(s);
-    text_append_c(s, "\r\n");
+    project_fold_paths(s);  // a line past the capacity is cut, as the reader would cut it
     file_write_bytes(s->chars, s->length);
+    file_write_bytes("\r\n", 2);
     text_release(s);
     project_write_brains(0, count);
     file_deselect_output();

@@ -10,8 +10,8 @@ namespace {
 class ProjectFuzz : public ProjectTest {};
 
 std::string mutate(std::string s, std::mt19937& rng) {
-  static const char* const pieces[] = {"|", "||||", "@", "@0\r\n", "\r\n", "\r", "\n", "./", ".\\", "\\",
-                                       ";", "-", "0.5", "99999999999", "/", "&", std::string(1, '\0').c_str()};
+  static const std::string pieces[] = {"|", "||||", "@", "@0\r\n", "\r\n", "\r", "\n", "./", ".\\", "\\",
+                                       ";", "-", "0.5", "99999999999", "/", "&", std::string(1, '\0')};
   int edits = 1 + (int)(rng() % 12);
   for (int k = 0; k < edits && !s.empty(); ++k) {
     size_t at = rng() % (s.size() + 1);

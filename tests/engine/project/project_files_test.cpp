@@ -108,6 +108,8 @@ TEST_F(ProjectFiles, LayoutCases) {
        ";h\r\n1\r\n" + R("a") + "\r\nonly|1|fields\r\n@0\r\n"},  // it is read as the settings line
       {"truncated inside a record", ";h\r\n2\r\n" + R("a") + "\r\n" + R("b").substr(0, 40), 1, "",
        ";h\r\n1\r\n" + R("a") + "\r\nb|1|./sounds/null_.wav\r\n@0\r\n"},
+      {"header line at the text capacity", ";" + std::string(1019, 'h') + "\r\n1\r\n" + R("a") + "\r\n" + s + "@0\r\n",
+       1, "", ""},
       {"settings line missing", ";h\r\n1\r\n" + R("a") + "\r\n@0\r\nm\r\n", 1, "m\r\n",
        ";h\r\n1\r\n" + R("a") + "\r\n|1|\r\n@0\r\nm\r\n"},
   };

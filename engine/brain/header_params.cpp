@@ -16,7 +16,12 @@ static text* table_item(int32_t element, int32_t n) {
 }
 
 int32_t param_count(int32_t element) {
-  int32_t n = text_to_int(table_item(element, 1));
+  text* table = text_new();
+  text_copy(table, record_field(element, F_PARAMETERS));
+  int32_t n = text_to_int(field_get(table, 1, '/'));
+  int32_t present = (field_count(table, '/') - 1) / 3;  // a count beyond the entries is not believed
+  text_release(table);
+  if (n > present) n = present;
   if (n < 0) return 0;
   return n > PARAM_MAX ? PARAM_MAX : n;
 }

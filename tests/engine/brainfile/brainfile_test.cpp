@@ -133,6 +133,13 @@ TEST_F(BrainFile, ParametersLandAtTheirOffsets) {
   EXPECT_EQ(slot[(200 + 768) / 4], -3);  // offsets below 256 go 768 bytes further
   EXPECT_EQ(slot[248], 0);        // not a literal
   EXPECT_EQ(slot[10], 0x55);      // nothing else touched
+  // A count beyond the entries present applies only the entries present.
+  record_set_field(0, F_PARAMETERS, tx("999/2/5/1020"));
+  std::vector<int32_t> fresh(256, 0x55);
+  brain_apply_parameters(0, fresh.data());
+  EXPECT_EQ(param_count(0), 1);
+  EXPECT_EQ(fresh[255], 5);
+  EXPECT_EQ(std::count(fresh.begin(), fresh.end(), 0x55), 255);
 }
 
 TEST_F(BrainFile, ConversionsByKind) {

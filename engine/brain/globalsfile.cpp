@@ -10,8 +10,9 @@
 #include "project/project_internal.h"
 #include "text/files.h"
 
+// Both ends limited to the 2048 globals.
 static void range_limit(int32_t* low, int32_t* high) {
-  *low = clamp_value(*low, 0, GLOBALS_COUNT - 1) ;
+  if (*low < 0) *low = 0;
   if (*low > GLOBALS_COUNT - 1) *low = GLOBALS_COUNT - 1;
   if (*high < 0) *high = 0;
   if (*high > GLOBALS_COUNT - 1) *high = GLOBALS_COUNT - 1;

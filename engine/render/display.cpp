@@ -1,6 +1,7 @@
 // display.cpp -- quality word, quality.dat, and the display start and stop:
 // the GL context on the engine window and the offscreen 3D frame.
 #include "render/display.h"
+#include "render/scene_run.h"
 #include "core/engine.h"
 #include "platform/gl.h"
 #include "platform/surface.h"
@@ -128,6 +129,9 @@ int32_t display_start(void) {
 
 void display_stop(void) {
   if (GLCTX.context) {
+    // The scene's textures go while their context still exists. (This call
+    // also keeps the scene build linked over the project's weak defaults.)
+    scene_teardown();
     gl_make_current();
     if (DISPLAY.render_fbo) glDeleteFramebuffers(1, &DISPLAY.render_fbo);
     if (DISPLAY.render_colour) glDeleteRenderbuffers(1, &DISPLAY.render_colour);

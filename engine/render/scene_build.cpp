@@ -191,11 +191,28 @@ static int32_t instance_used(void) {
 
 // The entry an entry shares its meshes with: the sharing map's answer when
 // that entry is of the same kind and file, else itself.
+// An entry the aspect pass copied from an earlier element's has no path of
+// its own here (only the first of a group is loaded): it takes the source's.
 static int32_t share_source(int32_t i) {
   int32_t s = ASPECTS.share_of[i];
-  if (s < 0 || s >= i || instance_path[s] != instance_path[i]) return i;
+  if (s < 0 || s >= i) return i;
   if (memcmp(BLOCKS.instances + s * 64, BLOCKS.instances + i * 64, 4) != 0) return i;
+  if (instance_path[i].empty()) instance_path[i] = instance_path[s];
+  else if (instance_path[s] != instance_path[i]) return i;
   return s;
+}
+
+// Elements whose first instance is entry i of the table get the box words
+// (slot words 15-20) of the element that loaded the entry they share.
+static void share_box(int32_t i, int32_t source_element) {
+  if (source_element < 0 || source_element >= MAX_ELEMENTS) return;
+  int32_t entry = (int32_t)(intptr_t)(BLOCKS.instances + i * 64);
+  const int32_t* from = slot_at(source_element);
+  for (int32_t e = 0; e < MAX_ELEMENTS; e++) {
+    int32_t* to = slot_at(e);
+    if (e == source_element || to[W_FIRST_INSTANCE] != entry) continue;
+    for (int32_t w = W_BOX_MAX_X; w <= W_BOX_MIN_Z; w++) to[w] = from[w];
+  }
 }
 
 static float random_light(void) { return 0.5f + 0.5f * (float)(rand() % 1000) / 999.f; }
@@ -280,6 +297,7 @@ static void build_visuals(int32_t used) {
       SCENE.frames[f].meshes = SCENE.frames[sf].meshes;
       SCENE.frames[f].instance = i;
       SCENE.instance_frame[i] = f;
+      if (F == 1) share_box(i, element);
       continue;
     }
     std::vector<std::string> lines = v3d_lines(instance_path[i].c_str());
@@ -360,6 +378,9 @@ static void build_lights(int32_t used) {
 static void build_xvisuals(int32_t used) {
   for (int32_t i = 0; i < used; i++) {
     if (!tag_is(i, "d3x.")) continue;
+    // A shared entry loads the same file again: its animation keeps its own time.
+    int32_t* e = entry_of(i);
+    if (share_source(i) != i && e[2] == 1) share_box(i, e[1]);
     int32_t f = scene_frame_new(SCENE.roots[SCENE_ROOT_SOLID]);
     SCENE.frames[f].instance = i;
     SCENE.instance_frame[i] = f;

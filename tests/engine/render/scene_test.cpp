@@ -252,6 +252,27 @@ TEST_F(Scene, BadFilesFallBackToDefaults) {
   }
 }
 
+TEST_F(Scene, SharedEntriesShowTheFirstElementsAspect) {
+  // As the aspect pass does it: element 2 names the same visual as element
+  // 1, so its entry is a copy of element 1's and nothing is loaded for it.
+  solid("red", 1, 255, 0, 0);
+  camera(0, "0/0/639/479/0/0&0/8");
+  visual(1, "v/red.v3d", -3, 0, 10);
+  int i = instance_for(2);
+  memcpy(BLOCKS.instances + i * 64, BLOCKS.instances + (i - 1) * 64, 64);
+  ASPECTS.share_of[i] = i - 1;
+  slot(2)[W_POS_X] = 3 * 512000;
+  slot(2)[W_POS_Z] = 10 * 512000;
+  for (int w = W_BOX_MAX_X; w <= W_BOX_MIN_Z; w++) slot(1)[w] = 100 + w;  // as the slot pass left them
+  draw();
+  EXPECT_TRUE(near(pixel(320 - 102, 240), 248, 0, 0)) << "the first element";
+  EXPECT_TRUE(near(pixel(320 + 102, 240), 248, 0, 0)) << "the sharing element shows the same red cube";
+  size_t meshes = SCENE.meshes.size();
+  EXPECT_EQ(SCENE.frames[SCENE.instance_frame[i]].meshes, SCENE.frames[SCENE.instance_frame[i - 1]].meshes);
+  EXPECT_EQ(meshes, 1u) << "the meshes are built once";
+  for (int w = W_BOX_MAX_X; w <= W_BOX_MIN_Z; w++) EXPECT_EQ(slot(2)[w], slot(1)[w]) << "box word " << w;
+}
+
 TEST_F(Scene, TestModeDisplayDrawsWireframes) {
   solid("red", 1, 255, 0, 0, 3);
   DISPLAY.quality &= ~QUALITY_NORMAL_DISPLAY;

@@ -103,6 +103,17 @@ class XVisual : public ::testing::Test {
     slot(e)[W_POS_Z] = (int32_t)(z * 512000);
     slot(e)[W_ANIM_SPEED] = speed;
   }
+  // Element e shares the entry of an earlier instance, as the aspect pass
+  // sets it up for a second element naming the same file.
+  void xshared(int e, int source_instance, float x, float y, float z, int speed) {
+    int i = instance_for(e);
+    memcpy(BLOCKS.instances + i * 64, BLOCKS.instances + source_instance * 64, 64);
+    ASPECTS.share_of[i] = source_instance;
+    slot(e)[W_POS_X] = (int32_t)(x * 512000);
+    slot(e)[W_POS_Y] = (int32_t)(y * 512000);
+    slot(e)[W_POS_Z] = (int32_t)(z * 512000);
+    slot(e)[W_ANIM_SPEED] = speed;
+  }
   int next;
 };
 
@@ -156,7 +167,7 @@ TEST_F(XVisual, ElementsKeepTheirOwnTimeAndHiddenOnesStand) {
   rfix_write("x/slide.x", xmover(kSlide));
   stage();
   xvisual(2, "x/slide.x", 0, 2, 10, 1000);   // upper row
-  xvisual(3, "x/slide.x", 0, -2, 10, 500);   // lower row
+  xshared(3, next - 1, 0, -2, 10, 500);      // lower row: the same file, shared entry
   xvisual(4, "x/still.x", 0, 0, 10, 1000);   // a missing file: the default X-visual, no animation
   scene_build();
   for (int f = 0; f < 4; f++) frame_draw();

@@ -82,7 +82,10 @@ int32_t brains_compile_all(void) {
     }
     slot[W_BRAIN] = (int32_t)(uintptr_t)(BRAINC.area + BRAINC.start);
     text_copy(&path, brain_path(i));
-    if (brain_compile_file(&path, &message)) {
+    // "-" is an element without a brain file of its own (the default camera
+    // of a new project): it runs the empty brain, without an error box.
+    int32_t none = path.length == 1 && path.chars[0] == '-';
+    if (none ? brain_compile_source("", 0, &message) : brain_compile_file(&path, &message)) {
       BRAINC.start = BRAINC.write;
       continue;
     }

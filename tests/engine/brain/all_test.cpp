@@ -31,8 +31,9 @@ TEST(CompileAll, SharingFailuresAndFlags) {
   testenv_write(dir + "brains/right.bra", right);
   const char* names[] = {"a", "b", "bad", "pick", "left", "right", "missing"};
   for (int i = 0; i < 7; ++i) element_set(i, std::string("el_") + names[i], dir + "brains/" + names[i] + ".bra");
+  element_set(7, "el_none", "-");  // no brain file of its own: the empty brain, no box
   int32_t saved_last = PROJECT.last;
-  PROJECT.last = 6;
+  PROJECT.last = 7;
   BRAINC.error_flag = 0;
   TICK.count = 77;
 
@@ -47,6 +48,7 @@ TEST(CompileAll, SharingFailuresAndFlags) {
   EXPECT_NE(boxes.find("'el_bad' brain ERROR!|x=y (2)|Unknown symbol 'y'!"), std::string::npos) << boxes;
   EXPECT_NE(boxes.find("'el_missing' brain ERROR!|Brain not found (missing.bra)!"), std::string::npos) << boxes;
   EXPECT_NE(boxes.find("[ OK ]"), std::string::npos) << boxes;
+  EXPECT_EQ(boxes.find("el_none"), std::string::npos) << boxes;
 
   int32_t* s[7];
   for (int i = 0; i < 7; ++i) s[i] = slot_of(i);
@@ -54,6 +56,7 @@ TEST(CompileAll, SharingFailuresAndFlags) {
   EXPECT_NE(s[5][W_BRAIN], s[4][W_BRAIN]);   // equal checksum, other content: own code
   EXPECT_EQ(*(uint8_t*)(uintptr_t)s[2][W_BRAIN], 0xC3);  // failed: a single return
   EXPECT_EQ(*(uint8_t*)(uintptr_t)s[6][W_BRAIN], 0xC3);
+  EXPECT_EQ(brain_call(7), 1);
   EXPECT_EQ((uint32_t)s[3][W_BRAIN], (uint32_t)s[2][W_BRAIN] + 1);  // the next brain follows it
 
   for (int i = 0; i < 7; ++i) var_of(s[i], 0) = 10 * i;

@@ -1,6 +1,9 @@
-// tool_modes.cpp -- the in-engine tools not built yet: each returns at once,
+// tool_modes.cpp -- the in-engine tools. Those not built yet return at once,
 // so the dispatch around them (settings and project saves) still runs.
 #include "tools/tool_modes.h"
+
+#include "brain/brainfile.h"
+#include "core/engine.h"
 
 void tool_collision_map(void) {}
 void tool_virtual_editor(void) {}
@@ -12,5 +15,5 @@ void tool_rename_pictures(void) {}
 void tool_scancode_finder(void) {}
 void tool_engine_settings(void) {}
 void tool_visibility_settings(void) {}
-void tool_brain_editor(void) {}
+void tool_brain_editor(void) { brain_edit_element(ENGINE.selected_element); }
 void tool_display_area(int32_t area[4]) {}

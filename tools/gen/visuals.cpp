@@ -72,16 +72,24 @@ static Tris box(float hx, float hy, float hz, int inward) {
 
 // A vertical band of a cylinder between heights y0 and y1 (radius 1), faces
 // seen from inside, with a cap at y1.
-static Tris hood(float y0, float y1, int segments) {
+// Half of an ellipsoid of horizontal radius 1 and height `reach` (negative:
+// the lower half), seen from inside. Every point lies within unit distance
+// of the centre, so a hood scaled below the back clipping distance is never
+// clipped.
+static Tris hood(float reach, int segments, int rings) {
   Tris t;
-  for (int i = 0; i < segments; i++) {
-    float a0 = 6.2831853f * i / segments, a1 = 6.2831853f * (i + 1) / segments;
-    float p[4][3] = {{sinf(a0), y0, cosf(a0)}, {sinf(a1), y0, cosf(a1)}, {sinf(a1), y1, cosf(a1)}, {sinf(a0), y1, cosf(a0)}};
-    float in[3] = {-(sinf(a0) + sinf(a1)), 0, -(cosf(a0) + cosf(a1))};
-    tri_add(&t, p[0], p[1], p[2], in);
-    tri_add(&t, p[0], p[2], p[3], in);
-    float c[3] = {0, y1, 0}, down[3] = {0, y1 > y0 ? -1.f : 1.f, 0};
-    tri_add(&t, p[3], p[2], c, down);
+  for (int k = 0; k < rings; k++) {
+    float e0 = 1.5707963f * k / rings, e1 = 1.5707963f * (k + 1) / rings;
+    for (int i = 0; i < segments; i++) {
+      float a0 = 6.2831853f * i / segments, a1 = 6.2831853f * (i + 1) / segments;
+      float p[4][3] = {{cosf(e0) * sinf(a0), reach * sinf(e0), cosf(e0) * cosf(a0)},
+                       {cosf(e0) * sinf(a1), reach * sinf(e0), cosf(e0) * cosf(a1)},
+                       {cosf(e1) * sinf(a1), reach * sinf(e1), cosf(e1) * cosf(a1)},
+                       {cosf(e1) * sinf(a0), reach * sinf(e1), cosf(e1) * cosf(a0)}};
+      float in[3] = {-(p[0][0] + p[2][0]), -(p[0][1] + p[2][1]), -(p[0][2] + p[2][2])};
+      tri_add(&t, p[0], p[1], p[2], in);
+      if (k + 1 < rings) tri_add(&t, p[0], p[2], p[3], in);  // the top ring closes in a point
+    }
   }
   return t;
 }
@@ -164,10 +172,28 @@ int main(int argc, char** argv) {
   write_file("data/error.bmp", bmp(32, 32, [](int x, int y) { return ((x / 4 + y / 4) & 1) ? 0xFF00FFu : 0x000000u; }));
   // 64 x 64 x 24 bits = 12342 bytes: the picture that means no 3D background.
   write_file("bckgrnds/bkgr000_.bmp", bmp(64, 64, [](int, int) { return 0x000000u; }));
-  // A sky picture for projects that want a 3D background.
+  // A sky picture for projects that want a 3D background: the upper half is
+  // sky (deep blue above, pale at the horizon, soft clouds), the lower half
+  // hazy ground. Its columns wrap around the view, so it tiles sideways.
   write_file("bckgrnds/sky.bmp", bmp(256, 128, [](int x, int y) {
-    uint32_t b = 255 - (uint32_t)y, g = 160 - (uint32_t)y / 2, r = 90 + (uint32_t)((x * 7) % 40);
-    return r << 16 | g << 8 | b;
+    auto mix = [](float a, float b, float w) { return a + (b - a) * w; };
+    float r, g, b;
+    if (y < 64) {
+      float t = y / 63.f, w = 6.2831853f * x / 256.f;
+      float cloud = sinf(3 * w + 1.7f * sinf(y * 0.21f)) * sinf(5 * w + y * 0.09f + 0.6f * sinf(2 * w));
+      cloud = cloud > 0 ? cloud * cloud * (0.3f + 0.7f * t) : 0;
+      r = mix(mix(38, 170, t), 250, cloud * 0.8f);
+      g = mix(mix(84, 204, t), 250, cloud * 0.8f);
+      b = mix(mix(178, 238, t), 252, cloud * 0.8f);
+    } else {
+      float t = (y - 64) / 63.f;
+      float ripple = 0.06f * sinf(6.2831853f * x / 32.f + y * 0.4f);
+      r = mix(150, 52, t) * (1 + ripple);
+      g = mix(176, 92, t) * (1 + ripple);
+      b = mix(160, 48, t) * (1 + ripple);
+    }
+    auto ch = [](float v) { return (uint32_t)(v < 0 ? 0 : v > 255 ? 255 : v); };
+    return ch(r) << 16 | ch(g) << 8 | ch(b);
   }));
   // Hoods: the upper and lower halves of the view, seen from inside. Hood n
   // differs in how far the halves reach.
@@ -176,8 +202,8 @@ int main(int argc, char** argv) {
     char a[32], b[32];
     snprintf(a, sizeof a, "data/hood%da.x", n);
     snprintf(b, sizeof b, "data/hood%db.x", n);
-    write_file(a, xtext(hood(0, reach, 24), 1, 1, 1));
-    write_file(b, xtext(hood(0, -reach, 24), 1, 1, 1));
+    write_file(a, xtext(hood(reach, 24, 8), 1, 1, 1));
+    write_file(b, xtext(hood(-reach, 24, 8), 1, 1, 1));
   }
   // Marker meshes of the virtual editor.
   write_file("data/bndbox.x", xtext(box(1, 1, 1, 0), 1, 1, 1));

@@ -1,10 +1,24 @@
-// process.h -- starting another program with an argument list (never
-// through a shell) and waiting until it ends.
+// process.h -- starting other programs from an argument list (never through
+// a shell, so no text a brain or project gives can become a command) and
+// waiting for them.
 #pragma once
 #include <stdint.h>
 #include "text/text.h"
 
+enum { PROCESS_ARGS_MAX = 64 };  // words of a command line passed on
+
 // Runs program with one argument (none when argument is empty) in the
 // current folder and waits for it. Returns its exit status, -1 when it
-// could not be started.
+// could not be started or did not end normally.
 int32_t process_run_wait(const text* program, const text* argument);
+
+// Starts a command line: its blank- or tab-separated words are the program
+// and its arguments, passed as they are. A program name with '/' is a path
+// (found case-insensitively like every file name); a bare name is looked for
+// in the current folder first, then along PATH. wait 1: waits until it
+// ends; wait 0: it runs on beside the engine and is collected once it ends.
+// Returns 1 when it was started, 0 when it could not be (empty line, no such
+// program, not executable).
+int32_t process_start(const text* command_line, int32_t wait);
+// Collects background programs that have ended; returns how many still run.
+int32_t process_background_running(void);

@@ -1,0 +1,193 @@
+// state_run.cpp -- run control built-ins: engine value, run mode bits,
+// pause, saving and resuming game states, video settings and playback,
+// hardware ports, and the program start of run( and run_task(.
+#include <stdio.h>
+
+#include "brain/brainfile.h"
+#include "brain/builtins/builtins.h"
+#include "brain/builtins/globals.h"
+#include "brain/builtins/state.h"
+#include "core/engine.h"
+#include "core/testrun.h"
+#include "media/joystick.h"
+#include "platform/ports.h"
+#include "platform/process.h"
+#include "platform/window.h"
+#include "render/frame.h"
+#include "text/files.h"
+#include "text/text.h"
+
+#include <time.h>
+
+RunControl RUNCTL;
+VideoSettings VIDEO;
+
+__attribute__((weak)) int32_t sound_volume_get(void) { return 0; }
+__attribute__((weak)) void sound_volume_set(int32_t) {}
+__attribute__((weak)) int32_t sound_hearer_index(void) { return 0; }
+
+void video_settings_reset(void) {
+  VIDEO.x = 0;
+  VIDEO.y = 0;
+  VIDEO.width = 640;
+  VIDEO.height = 480;
+  VIDEO.times = 1;
+}
+
+void video_close(void) { VIDEO.task_playing = 0; }
+
+int32_t state_engine_get(int32_t*, int32_t, int32_t, int32_t, int32_t, int32_t) {
+  return TESTRUN.engine_value;
+}
+
+int32_t state_engine_set(int32_t*, int32_t v, int32_t, int32_t, int32_t, int32_t) {
+  TESTRUN.engine_value = v;
+  return v;
+}
+
+int32_t state_exemode(int32_t*, int32_t mask, int32_t, int32_t, int32_t, int32_t) {
+  int32_t bits = (ENGINE.standalone ? 1 : 0) | (SETTINGS.exemode == 1 ? 2 : 0);
+  return bits & mask;
+}
+
+// ---- pause and saving: the picture stands still, the sound is muted --------------
+
+// 1 while any key, mouse button or joystick button is held.
+static int32_t any_input_held(void) {
+  window_pump_events();
+  for (int32_t vk = 1; vk < 256; ++vk)
+    if (window_key_down(vk)) return 1;
+  int32_t x, y, buttons = 0;
+  window_mouse(&x, &y, &buttons);
+  if (buttons) return 1;
+  joystick_poll();
+  return joystick_any_button();
+}
+
+static void nap(void) {
+  struct timespec t = {0, 10000000};
+  nanosleep(&t, 0);
+}
+
+static int32_t hold_begin(void) {
+  frame_draw();
+  int32_t volume = sound_volume_get();
+  sound_volume_set(PAUSE_MUTED_VOLUME);
+  return volume;
+}
+
+static void hold_end(int32_t volume) {
+  sound_volume_set(volume);
+  RUNCTL.frame_timer = timer_ticks() + FRAME_TIMER_AHEAD;
+  RUNCTL.frame_timer_reset = 1;
+}
+
+int32_t state_pause(int32_t*, int32_t, int32_t, int32_t, int32_t, int32_t) {
+  int32_t volume = hold_begin();
+  // A headless run has nobody to press a key: it goes straight on.
+  if (!TESTRUN.options.fast && !ENGINE.headless) {
+    while (any_input_held()) nap();
+    while (!any_input_held()) nap();
+  }
+  hold_end(volume);
+  return 0;
+}
+
+static int32_t save_to(int32_t n) {
+  if (!ENGINE.standalone) return 0;
+  RUNCTL.save_slot = n;
+  int32_t volume = hold_begin();
+  text* name = text_new();
+  text_copy(name, state_file_name(n));
+  int32_t ok = state_write(name, RUNCTL.current_level, sound_hearer_index());
+  if (!ok) fprintf(stderr, "STATE: [%s] could not be written\n", text_cstr(name));
+  text_release(name);
+  hold_end(volume);
+  return ok ? -1 : 0;
+}
+
+static int32_t resume_from(int32_t n) {
+  if (!ENGINE.standalone) return 0;
+  RUNCTL.save_slot = n;
+  int32_t found = file_exists(state_file_name(n));
+  if (found) ENGINE.exit_request = -4;
+  return found ? -1 : 0;
+}
+
+int32_t state_save(int32_t*, int32_t, int32_t, int32_t, int32_t, int32_t) { return save_to(0); }
+int32_t state_save_x(int32_t*, int32_t n, int32_t, int32_t, int32_t, int32_t) { return save_to(n); }
+int32_t state_resume(int32_t*, int32_t, int32_t, int32_t, int32_t, int32_t) { return resume_from(0); }
+int32_t state_resume_x(int32_t*, int32_t n, int32_t, int32_t, int32_t, int32_t) {
+  return resume_from(n);
+}
+
+// ---- video ----------------------------------------------------------------------
+
+int32_t state_play_set(int32_t*, int32_t x, int32_t y, int32_t w, int32_t h, int32_t times) {
+  VIDEO.x = x;
+  VIDEO.y = y;
+  VIDEO.width = w;
+  VIDEO.height = h;
+  VIDEO.times = times;
+  return 0;
+}
+
+int32_t state_stop_task(int32_t*, int32_t, int32_t, int32_t, int32_t, int32_t) {
+  video_close();
+  return 0;
+}
+
+int32_t state_play_task_status(int32_t*, int32_t, int32_t, int32_t, int32_t, int32_t) {
+  return VIDEO.task_playing ? -1 : 0;
+}
+
+// This build has no video decoder: a waited-for video returns at once and a
+// background one never starts (play_task_status stays 0). Both say so.
+int32_t state_routine_play(int32_t*, int32_t name, int32_t, int32_t, int32_t, int32_t) {
+  text* path = globals_literal_text(name);
+  if (!file_exists(path))
+    fprintf(stderr, "VIDEO: [%s] file not found\n", text_cstr(path));
+  else
+    fprintf(stderr, "VIDEO: [%s] video playback not available\n", text_cstr(path));
+  text_release(path);
+  return 0;
+}
+
+// ---- programs -------------------------------------------------------------------
+
+int32_t state_routine_run(int32_t*, int32_t line, int32_t no_wait, int32_t, int32_t, int32_t) {
+  text* command = globals_literal_text(line);
+  int32_t ok = process_start(command, no_wait == 0);
+  if (!ok) fprintf(stderr, "PROCESS: [%s] could not be started\n", text_cstr(command));
+  text_release(command);
+  return ok ? -1 : 0;
+}
+
+// ---- hardware ports -------------------------------------------------------------
+
+int32_t state_input_b(int32_t*, int32_t p, int32_t, int32_t, int32_t, int32_t) {
+  return (int8_t)ports_read(p, 1);
+}
+
+int32_t state_input_w(int32_t*, int32_t p, int32_t, int32_t, int32_t, int32_t) {
+  return (int32_t)(ports_read(p, 2) & 0xFFFF);
+}
+
+int32_t state_input_d(int32_t*, int32_t p, int32_t, int32_t, int32_t, int32_t) {
+  return (int32_t)ports_read(p, 4);
+}
+
+int32_t state_output_b(int32_t*, int32_t p, int32_t v, int32_t, int32_t, int32_t) {
+  ports_write(p, 1, (uint32_t)v);
+  return 0;
+}
+
+int32_t state_output_w(int32_t*, int32_t p, int32_t v, int32_t, int32_t, int32_t) {
+  ports_write(p, 2, (uint32_t)v);
+  return 0;
+}
+
+int32_t state_output_d(int32_t*, int32_t p, int32_t v, int32_t, int32_t, int32_t) {
+  ports_write(p, 4, (uint32_t)v);
+  return 0;
+}

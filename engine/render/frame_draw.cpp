@@ -74,6 +74,34 @@ void frame_orientation(const int32_t* slot, float direction[3], float up[3]) {
   for (int i = 0; i < 3; i++) { direction[i] = d[i] / 65536.f; up[i] = u[i] / 65536.f; }
 }
 
+// Direction and up of a scaled visual: the same turns as the fixed-point
+// rules (extra rotation first, each in the order x, z, y) but in floating
+// point with the exact angles, as a scaled frame gets its rotation as a
+// quaternion key: no 1/8-degree steps, no skipping of small angles.
+void frame_orientation_exact(const int32_t* slot, float direction[3], float up[3]) {
+  double d[3] = {0, 0, 1}, u[3] = {0, 1, 0};
+  const double k = 3.14159265358979323846 / (180.0 * 512.0);
+  auto turn = [&](int axis, int32_t angle) {
+    double s = sin(angle * k), c = cos(angle * k);
+    double* v[2] = {d, u};
+    for (int n = 0; n < 2; n++) {
+      double x = v[n][0], y = v[n][1], z = v[n][2];
+      if (axis == 0) { v[n][1] = c * y - s * z; v[n][2] = c * z + s * y; }
+      if (axis == 2) { v[n][0] = c * x - s * y; v[n][1] = c * y + s * x; }
+      if (axis == 1) { v[n][0] = c * x - s * z; v[n][2] = c * z + s * x; }
+    }
+  };
+  if (slot[W_STATUS] & STATUS_EXTRA_ROT) {
+    turn(0, slot[W_EXTRA_ROT_X]);
+    turn(2, slot[W_EXTRA_ROT_Z]);
+    turn(1, slot[W_EXTRA_ROT_Y]);
+  }
+  turn(0, slot[W_ROT_X]);
+  turn(2, slot[W_ROT_Z]);
+  turn(1, slot[W_ROT_Y]);
+  for (int i = 0; i < 3; i++) { direction[i] = (float)d[i]; up[i] = (float)u[i]; }
+}
+
 void frame_update_scene(void) {
   if (!SCENE.built || !BLOCKS.slots) return;
   // Everything off, then the shown elements on again.
@@ -96,10 +124,12 @@ void frame_update_scene(void) {
       }
     } else {
       float d[3], u[3];
-      frame_orientation(slot, d, u);
+      int32_t visual = frame_tag(inst, "d3v.") || frame_tag(inst, "d3x.");
+      int32_t scaled = visual && (slot[W_SCALE_X] != 1000 || slot[W_SCALE_Y] != 1000 || slot[W_SCALE_Z] != 1000);
+      if (scaled) frame_orientation_exact(slot, d, u);
+      else frame_orientation(slot, d, u);
       scene_frame_orient(f, d, u);
-      int32_t scaled = frame_tag(inst, "d3v.") || frame_tag(inst, "d3x.");
-      if (scaled) scene_frame_scale(f, slot[W_SCALE_X] / 1000.f, slot[W_SCALE_Y] / 1000.f, slot[W_SCALE_Z] / 1000.f);
+      if (visual) scene_frame_scale(f, slot[W_SCALE_X] / 1000.f, slot[W_SCALE_Y] / 1000.f, slot[W_SCALE_Z] / 1000.f);
     }
     scene_frame_position(f, slot[W_POS_X] / 512000.f, slot[W_POS_Y] / 512000.f, slot[W_POS_Z] / 512000.f);
     fr.enabled = 1;

@@ -12,6 +12,9 @@
 #include "render/model3ds.h"
 #include "render/scene.h"
 #include "render/v3d.h"
+#include "render/xfile.h"
+#include <math.h>
+#include <algorithm>
 
 class RenderFiles : public ::testing::Test {
  protected:
@@ -202,3 +205,29 @@ TEST_F(RenderFiles, TexturePictures) {
   }
   EXPECT_FALSE(texture_decode_file("t/missing.bmp", &px, &w, &h));
 }
+
+TEST_F(RenderFiles, HoodsStayInsideUnitDistanceAndReachTheirHeight) {
+  // The scene build scales a hood just below the back clipping distance: a
+  // point farther than 1 from the centre would be cut off by the back plane.
+  scene_reset();
+  for (int n = 0; n <= 4; n++)
+    for (int half = 0; half < 2; half++) {
+      char name[32];
+      snprintf(name, sizeof name, "data/hood%d%c.x", n, half ? 'b' : 'a');
+      int32_t f = scene_frame_new(-1);
+      ASSERT_GT(xfile_load_flat(name, f, MESH_UNLIT_FLAT), 0) << name;
+      float far = 0, low = 0, high = 0;
+      for (int32_t mi : SCENE.frames[f].meshes)
+        for (size_t v = 0; v + 3 <= SCENE.meshes[mi].position.size(); v += 3) {
+          const float* p = &SCENE.meshes[mi].position[v];
+          far = std::max(far, sqrtf(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]));
+          low = std::min(low, p[1]);
+          high = std::max(high, p[1]);
+        }
+      EXPECT_LE(far, 1.0001f) << name;
+      EXPECT_GT(half ? -low : high, 0.45f) << name << ": the half reaches up or down";
+      EXPECT_LT(half ? high : -low, 0.0001f) << name << ": and stays on its side of the horizon";
+    }
+  scene_reset();
+}
+

@@ -13,6 +13,7 @@
 #include "render/camera.h"
 #include "render/display.h"
 #include "render/frame.h"
+#include <math.h>
 #include "render/pick.h"
 #include "render/scene.h"
 #include "render/scene_run.h"
@@ -271,6 +272,91 @@ TEST_F(Scene, SharedEntriesShowTheFirstElementsAspect) {
   EXPECT_EQ(SCENE.frames[SCENE.instance_frame[i]].meshes, SCENE.frames[SCENE.instance_frame[i - 1]].meshes);
   EXPECT_EQ(meshes, 1u) << "the meshes are built once";
   for (int w = W_BOX_MAX_X; w <= W_BOX_MIN_Z; w++) EXPECT_EQ(slot(2)[w], slot(1)[w]) << "box word " << w;
+}
+
+TEST_F(Scene, ScaledVisualsTurnExactlyOthersInTableSteps) {
+  // Unscaled elements turn by the fixed-point rules: table steps of 1/8
+  // degree, angles below 64 units skipped. A scale word other than 1000
+  // switches a visual to exact turns in the same order.
+  struct Case { int32_t x, y, z, ex, ey, ez; bool extra; };
+  const Case cases[] = {
+      {0, 46080, 0, 0, 0, 0, false},          // a quarter turn about y
+      {15360, 23040, 7680, 0, 0, 0, false},   // 30, 45 and 15 degrees
+      {-46080, 0, 200000, 0, 0, 0, false},    // normalised into one turn
+      {15360, 0, 0, 0, 23040, 7680, true},    // the extra rotation comes first
+      {0, 0, 0, 23040, 0, 0, false},          // extra words ignored without bit 3
+  };
+  for (const Case& c : cases) {
+    int32_t s[SLOT_WORDS] = {0};
+    s[W_ROT_X] = c.x; s[W_ROT_Y] = c.y; s[W_ROT_Z] = c.z;
+    s[W_EXTRA_ROT_X] = c.ex; s[W_EXTRA_ROT_Y] = c.ey; s[W_EXTRA_ROT_Z] = c.ez;
+    s[W_STATUS] = c.extra ? STATUS_EXTRA_ROT : 0;
+    float d[3], u[3], de[3], ue[3];
+    frame_orientation(s, d, u);
+    frame_orientation_exact(s, de, ue);
+    for (int i = 0; i < 3; i++) {
+      EXPECT_NEAR(d[i], de[i], 2e-3) << c.x << "/" << c.y << "/" << c.z << " direction " << i;
+      EXPECT_NEAR(u[i], ue[i], 2e-3) << c.x << "/" << c.y << "/" << c.z << " up " << i;
+    }
+  }
+  int32_t s[SLOT_WORDS] = {0};
+  s[W_ROT_Y] = 46080;
+  float d[3], u[3];
+  frame_orientation(s, d, u);
+  EXPECT_NEAR(d[0], -1, 1e-3) << "+z turns to -x";
+  // In the scene: a 32-unit turn about y is skipped at scale 1000, kept at 1001.
+  solid("red", 1, 255, 0, 0);
+  camera(0, "0/0/639/479/0/0&0/8");
+  visual(1, "v/red.v3d", 0, 0, 10);
+  slot(1)[W_ROT_Y] = 32;
+  scene_build();
+  int f = SCENE.instance_frame[0 + 1];
+  for (int scale : {1000, 1001}) {
+    slot(1)[W_SCALE_X] = scale;
+    frame_update_scene();
+    double turned = -SCENE.frames[f].axis[2][0];
+    EXPECT_NEAR(turned, scale == 1000 ? 0.0 : sin(32 * M_PI / (180 * 512)), 1e-6) << "scale " << scale;
+    EXPECT_NEAR(SCENE.frames[f].scale[0], scale / 1000.0, 1e-6);
+  }
+}
+
+TEST_F(Scene, BackgroundHoodsShowTheSkyAndFollowTheCameraPosition) {
+  DISPLAY.quality |= QUALITY_BACKGROUND;
+  text_set(&PROJECT.background, "bckgrnds/sky.bmp");
+  PROJECT.repetitions = 1;
+  PROJECT.visibility.background_top = 0;
+  PROJECT.visibility.background_bottom = 479;
+  PROJECT.visibility.fog_colour = 0xFF0000;  // would fill the camera rectangle without a background
+  camera(0, "0/0/639/479/0/0&0/7");
+  scene_build();
+  ASSERT_TRUE(SCENE.background_drawn);
+  frame_draw();
+  // The upper half shows the picture's sky (blue above all), the lower its
+  // ground (green above all); nothing is left unfilled or red.
+  const int rows[] = {20, 120, 200, 280, 360, 460};
+  for (int y : rows)
+    for (int x : {10, 320, 630}) {
+      Rgb c = pixel(x, y);
+      if (y < 240) EXPECT_TRUE(c.b > c.r && c.b > c.g - 20) << x << "," << y << " " << c.r << " " << c.g << " " << c.b;
+      else EXPECT_TRUE(c.g > c.r && c.g > c.b) << x << "," << y << " " << c.r << " " << c.g << " " << c.b;
+      EXPECT_GT(c.r + c.g + c.b, 120) << x << "," << y;
+    }
+  // Moving the camera moves the hoods with it: the same picture.
+  std::vector<uint16_t> before(SURFACE.back, SURFACE.back + SURFACE.pitch / 2 * 480);
+  slot(0)[W_POS_X] = 512000 * 40;
+  slot(0)[W_POS_Y] = 512000 * 25;
+  slot(0)[W_POS_Z] = -512000 * 60;
+  surface_fill(0);
+  frame_draw();
+  int differ = 0;
+  for (size_t i = 0; i < before.size(); i++) differ += before[i] != SURFACE.back[i];
+  EXPECT_LT(differ, 200) << "pixels changed by moving the camera";
+  // Turning it does not turn the hoods: looking up shows more sky.
+  slot(0)[W_ROT_X] = -46080 * 2 / 3;  // 60 degrees up
+  surface_fill(0);
+  frame_draw();
+  Rgb c = pixel(320, 400);
+  EXPECT_TRUE(c.b > c.r && c.b > c.g - 20) << c.r << " " << c.g << " " << c.b;
 }
 
 TEST_F(Scene, TestModeDisplayDrawsWireframes) {

@@ -33,7 +33,7 @@ static uint8_t saved_map[BLOCK_COLLISION_MAP];  // collision map kept across the
 __attribute__((weak)) void run_sounds_start(void) {}
 __attribute__((weak)) void run_sounds_release(void) {}
 __attribute__((weak)) void race_update(void) {}
-__attribute__((weak)) void collision_pass(void) {}
+void collision_pass(void);  // the simulation family's collision step (sim/collide.h)
 __attribute__((weak)) void video_close(void) {}
 __attribute__((weak)) void fog_apply(void) {}
 

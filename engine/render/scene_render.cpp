@@ -155,6 +155,9 @@ struct RenderItem {
 
 static void render_mesh(const SceneMesh& m, const SceneFrame& f, int32_t lit_root) {
   if (m.position.empty()) return;
+  if (m.normal.size() != m.position.size() || m.uv.size() * 3 != m.position.size() * 2 ||
+      m.colour.size() * 3 != m.position.size())
+    return;  // arrays out of step: drawing would read past one of them
   int32_t lit = lit_root >= 0 && (m.quality == MESH_FLAT || m.quality == MESH_GOURAUD);
   glPolygonMode(GL_FRONT_AND_BACK, m.quality == MESH_WIREFRAME ? GL_LINE : GL_FILL);
   if (lit) glEnable(GL_LIGHTING); else glDisable(GL_LIGHTING);

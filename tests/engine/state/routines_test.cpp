@@ -16,6 +16,7 @@
 #include "brain/builtins/state.h"
 #include "brain/compiler.h"
 #include "core/engine.h"
+#include "core/testrun.h"
 #include "platform/codemem.h"
 #include "platform/ports.h"
 #include "platform/process.h"
@@ -182,6 +183,18 @@ TEST_F(Routines, SaveAndResumeOnlyInStandAlonePlay) {
   }
   ENGINE.standalone = standalone;
   ENGINE.exit_request = -1;
+}
+
+TEST_F(Routines, PauseInAHeadlessRunGoesStraightOn) {
+  int32_t fast = TESTRUN.options.fast;
+  TESTRUN.options.fast = 1;
+  RUNCTL.frame_timer_reset = 0;
+  uint32_t before = timer_ticks();
+  call("pause");
+  EXPECT_EQ(RUNCTL.frame_timer_reset, 1);
+  EXPECT_GE(RUNCTL.frame_timer, before + FRAME_TIMER_AHEAD);
+  EXPECT_LE(RUNCTL.frame_timer, timer_ticks() + FRAME_TIMER_AHEAD);
+  TESTRUN.options.fast = fast;
 }
 
 uint32_t fake_value;

@@ -1,13 +1,47 @@
 // model3ds.cpp -- the engine's own .3ds chunk walk (see model3ds.h).
 #include "render/model3ds.h"
+#include "core/engine.h"
+#include "project/aspects.h"
+#include "text/files.h"
+#include "text/text.h"
 #include <stdio.h>
 #include <string.h>
 
 enum { MODEL_FILE_LIMIT = 32 << 20 };
 
+// The name as the file layer finds it ('\' -> '/', case-insensitive
+// fallback); the name itself while the text pool does not exist yet.
+static std::string model_os_name(const char* path) {
+  if (!BLOCKS.text_pool || !path || !*path) return path ? path : "";
+  text* t = text_set(text_new(), path);
+  char out[1024];
+  file_os_name(t, out, (int32_t)sizeof out);
+  text_release(t);
+  return out;
+}
+
+std::string model_readable(const char* path, const char* into) {
+  if (ENGINE.standalone && BLOCKS.text_pool && path && *path) {
+    text* from = text_set(text_new(), path);
+    text* to = text_new();
+    if (into) text_set(to, into);
+    else text_copy(to, ENGINE.engine_path);
+    int32_t ok = aspect_unpack(from, to);
+    std::string target = text_cstr(to);
+    text_release(to);
+    text_release(from);
+    if (ok) return model_os_name(target.c_str());
+  }
+  return model_os_name(path);
+}
+
 std::vector<uint8_t> model_file_bytes(const char* path, int32_t limit) {
   std::vector<uint8_t> d;
   FILE* f = fopen(path, "rb");
+  if (!f) {
+    std::string found = model_os_name(path);
+    if (found != path) f = fopen(found.c_str(), "rb");
+  }
   if (!f) return d;
   if (fseek(f, 0, SEEK_END) == 0) {
     long n = ftell(f);
@@ -91,7 +125,7 @@ int32_t model3ds_parse(const uint8_t* data, int32_t size, std::vector<float>* tr
 }
 
 int32_t model3ds_read(const char* path, std::vector<float>* tris) {
-  std::vector<uint8_t> d = model_file_bytes(path, MODEL_FILE_LIMIT);
+  std::vector<uint8_t> d = model_file_bytes(model_readable(path).c_str(), MODEL_FILE_LIMIT);
   if (model3ds_parse(d.data(), (int32_t)d.size(), tris)) return (int32_t)tris->size() / 9;
   fprintf(stderr, "RENDER: [%s] unusable model, using 3dsfiles/default_.3ds\n", path);
   d = model_file_bytes("3dsfiles/default_.3ds", MODEL_FILE_LIMIT);

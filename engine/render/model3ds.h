@@ -20,4 +20,10 @@ int32_t model3ds_parse(const uint8_t* data, int32_t size, std::vector<float>* tr
 // that failing, by no triangles). Returns the triangle count.
 int32_t model3ds_read(const char* path, std::vector<float>* triangles);
 // Reads a whole file (at most limit bytes); empty when missing or larger.
+// A name not found as written is looked up without regard to case.
 std::vector<uint8_t> model_file_bytes(const char* path, int32_t limit);
+#include <string>
+// The file to read for an aspect file named path: in stand-alone play the
+// scrambled file unpacked into `into` (the engine path when 0); otherwise,
+// or when there is nothing to unpack, the name as the file layer finds it.
+std::string model_readable(const char* path, const char* into = 0);

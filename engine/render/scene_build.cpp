@@ -15,6 +15,7 @@
 #include "project/slot.h"
 #include "core/engine.h"
 #include "text/text.h"
+#include "text/files.h"
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -138,16 +139,26 @@ static std::string xvisual_frame_path(const std::string& first, int32_t k) {
 }
 
 static int32_t file_present(const std::string& p) {
-  FILE* f = fopen(p.c_str(), "rb");
-  if (f) fclose(f);
-  return f != 0;
+  text* t = text_set(text_new(), p.c_str());
+  int32_t there = file_exists(t);
+  text_release(t);
+  return there;
+}
+
+// Where an .x file is read from: in stand-alone play it is unpacked into the
+// engine path without its last four characters followed by "x.x" (the
+// importer goes by the extension).
+static std::string xfile_readable(const std::string& path) {
+  std::string engine = ENGINE.engine_path ? text_cstr(ENGINE.engine_path) : "temp.tmp";
+  std::string into = (engine.size() >= 4 ? engine.substr(0, engine.size() - 4) : engine) + "x.x";
+  return model_readable(path.c_str(), into.c_str());
 }
 
 // The box file beside an .x file: a skipped line, then max x, min x, max y,
 // min y, max z, min z; without it the box is +-10 on every axis.
 static void xvisual_box(int32_t element, const std::string& xpath) {
   std::string t = xpath.size() >= 1 ? xpath.substr(0, xpath.size() - 1) + "txt" : "";
-  std::vector<uint8_t> d = model_file_bytes(t.c_str(), 1 << 16);
+  std::vector<uint8_t> d = model_file_bytes(model_readable(t.c_str()).c_str(), 1 << 16);
   int32_t v[6] = {10, -10, 10, -10, 10, -10};
   if (!d.empty()) {
     std::string s(d.begin(), d.end());
@@ -385,9 +396,11 @@ static void build_xvisuals(int32_t used) {
     SCENE.frames[f].instance = i;
     SCENE.instance_frame[i] = f;
     int32_t quality = (DISPLAY.quality & QUALITY_NORMAL_DISPLAY) ? MESH_GOURAUD : MESH_WIREFRAME;
-    if (!xfile_load(instance_path[i].c_str(), f, 0, quality)) {
+    // Textures are looked up beside the named file, also when an unpacked copy is read.
+    std::string folder = xfile_folder(instance_path[i].c_str());
+    if (!xfile_load(xfile_readable(instance_path[i]).c_str(), f, folder.c_str(), quality)) {
       fprintf(stderr, "RENDER: [%s] unusable X-visual, using xvisuals/default_.x\n", instance_path[i].c_str());
-      xfile_load("xvisuals/default_.x", f, 0, quality);
+      xfile_load(xfile_readable("xvisuals/default_.x").c_str(), f, "xvisuals/", quality);
     }
   }
 }
@@ -429,7 +442,7 @@ static void build_background(void) {
   if (!(DISPLAY.quality & QUALITY_NORMAL_DISPLAY) || !(DISPLAY.quality & QUALITY_BACKGROUND)) return;
   std::string pic = PROJECT.background.length > 0 ? text_cstr(&PROJECT.background) : "";
   if (pic.empty() || !file_present(pic)) pic = "bckgrnds/bkgr000_.bmp";
-  std::vector<uint8_t> bytes = model_file_bytes(pic.c_str(), 64 << 20);
+  std::vector<uint8_t> bytes = model_file_bytes(model_readable(pic.c_str()).c_str(), 64 << 20);
   if (bytes.size() == 12342 || bytes.empty()) return;
   int32_t tex = texture_load(pic.c_str(), 0);
   float D = clip_distance();
@@ -447,7 +460,7 @@ static void build_background(void) {
     snprintf(name, sizeof name, "hood%d%c.x", hood, k ? 'b' : 'a');
     int32_t fr = scene_frame_new(SCENE.roots[SCENE_ROOT_BACKGROUND]);
     SCENE.hood_frames[k] = fr;
-    xfile_load_flat((data + name).c_str(), fr, MESH_UNLIT_FLAT);
+    xfile_load_flat(xfile_readable(data + name).c_str(), fr, MESH_UNLIT_FLAT);
     scene_frame_scale(fr, s, s, s);
     float o[3] = {0, 0, 0}, dir[3] = {0, 1, 0}, up[3] = {0, 0, (k == 0 || h == 1) ? -1.f : 1.f};
     for (int32_t mi : SCENE.frames[fr].meshes) {

@@ -3,6 +3,7 @@
 #include "render/scene.h"
 #include "render/display.h"
 #include "render/pcx.h"
+#include "render/model3ds.h"
 #include "core/engine.h"
 #include "text/files.h"
 #include "text/text.h"
@@ -147,7 +148,7 @@ int32_t texture_load(const char* path, int32_t transparent) {
     if (SCENE.textures[i].name == key) return (int32_t)i;
   std::vector<uint32_t> px;
   int32_t w = 0, h = 0;
-  if (!texture_decode_file(path, &px, &w, &h)) {
+  if (!texture_decode_file(model_readable(path).c_str(), &px, &w, &h)) {
     fprintf(stderr, "RENDER: [%s] texture failed to load, using the error bitmap\n", path);
     if (!texture_decode_file(texture_error_path().c_str(), &px, &w, &h)) {
       // Even the error bitmap is missing: a 2 x 2 magenta picture.
@@ -178,7 +179,7 @@ static std::string texture_os_path(const std::string& name) {
 // indices) when the picture has exactly the texture's sides, powers of two.
 static void texture_companion_alpha(const std::string& pcx, std::vector<uint32_t>* px, int32_t w, int32_t h) {
   if (!texture_power_of_two(w) || !texture_power_of_two(h)) return;
-  std::vector<uint8_t> file = texture_read_file(texture_os_path(pcx).c_str());
+  std::vector<uint8_t> file = texture_read_file(model_readable(pcx.c_str()).c_str());
   if (file.empty()) return;
   std::vector<uint8_t> index((size_t)w * h);
   int32_t pw = 0, ph = 0;
@@ -189,7 +190,9 @@ static void texture_companion_alpha(const std::string& pcx, std::vector<uint32_t
 }
 
 int32_t texture_load_named(const char* folder, const char* name) {
-  std::string file = texture_os_path(std::string(folder ? folder : "") + (name ? name : ""));
+  std::string named = std::string(folder ? folder : "") + (name ? name : "");
+  for (char& c : named) if (c == '\\') c = '/';
+  std::string file = texture_os_path(named);
   // Keyed by the picture file as found, folder included: two .x files in
   // different folders may name different pictures alike.
   std::string key = "X:" + file;
@@ -197,9 +200,9 @@ int32_t texture_load_named(const char* folder, const char* name) {
     if (SCENE.textures[i].name == key) return (int32_t)i;
   std::vector<uint32_t> px;
   int32_t w = 0, h = 0;
-  if (texture_decode_file(file.c_str(), &px, &w, &h)) {
-    size_t dot = file.find_last_of('.'), slash = file.find_last_of('/');
-    std::string stem = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? file.substr(0, dot) : file;
+  if (texture_decode_file(model_readable(named.c_str()).c_str(), &px, &w, &h)) {
+    size_t dot = named.find_last_of('.'), slash = named.find_last_of('/');
+    std::string stem = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? named.substr(0, dot) : named;
     texture_companion_alpha(stem + ".pcx", &px, w, h);
   } else {
     fprintf(stderr, "RENDER: [%s] texture failed to load, using the error bitmap\n", file.c_str());

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-static std::string xfile_folder(const char* path) {
+std::string xfile_folder(const char* path) {
   std::string p = path;
   size_t s = p.find_last_of('/');
   return s == std::string::npos ? std::string() : p.substr(0, s + 1);
@@ -205,14 +205,14 @@ static void xfile_animations(const aiScene* s, const char* path, int32_t instanc
   scene_animation_pose(SCENE.frames[instance_frame].animation);
 }
 
-int32_t xfile_load(const char* path, int32_t parent, uint32_t force_colour, int32_t quality) {
+int32_t xfile_load(const char* path, int32_t parent, const char* texture_folder, int32_t quality) {
   const aiScene* s = xfile_import(path);
   if (!s) return 0;
   FrameNames names;
-  int32_t n = xfile_node(s, s->mRootNode, parent, xfile_folder(path), quality, 0, &names);
+  std::string folder = texture_folder ? texture_folder : xfile_folder(path);
+  int32_t n = xfile_node(s, s->mRootNode, parent, folder, quality, 0, &names);
   if (parent >= 0 && parent < (int32_t)SCENE.frames.size()) xfile_animations(s, path, parent, names);
   aiReleaseImport(s);
-  (void)force_colour;
   return n;
 }
 

@@ -295,4 +295,26 @@ TEST_F(XVisual, TexturesNamedInXFilesLoadOncePerBuild) {
   EXPECT_EQ(count, 2);
 }
 
+TEST_F(XVisual, StandAlonePlayLoadsUnpackedCopies) {
+  // In stand-alone play every aspect file is unscrambled before it is read:
+  // .x files into the engine path's stem + "x.x" (the importer goes by the
+  // extension), their textures into the engine path itself.
+  rfix_write("x/skin.ppm", kFourColours);
+  rfix_write("x/quad.x", "xof 0302txt 0032\r\nFrame Root {\r\n" + xquad(1, "skin.ppm") + "}\r\n");
+  remove("tempx.x");
+  remove("temp.tmp");
+  text* keep = text_new();
+  text_copy(keep, ENGINE.engine_path);
+  text_set(ENGINE.engine_path, "temp.tmp");
+  ENGINE.standalone = 1;
+  stage();
+  xvisual(2, "x/quad.x", 0, 0, 5, 0);
+  scene_build();
+  ENGINE.standalone = 0;
+  text_copy(ENGINE.engine_path, keep);
+  text_release(keep);
+  EXPECT_TRUE(testenv_exists("tempx.x")) << "the .x file went through the unpacking";
+  EXPECT_TRUE(testenv_exists("temp.tmp")) << "its texture too";
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <time.h>
 
 #include "brain/builtins/motion.h"
+#include "brain/builtins/state.h"
 #include "brain/compiler.h"
 #include "brain/tick.h"
 #include "core/engine.h"
@@ -207,6 +208,10 @@ void test_run(void) {
     uint32_t deadline = timer_ticks() + STEP_TICKS;
     for (;;) {
       if (loop_step()) break;
+      if (RUNCTL.frame_timer_reset) {  // after a pause or a save: go on from now
+        RUNCTL.frame_timer_reset = 0;
+        deadline = RUNCTL.frame_timer;
+      }
       if (timer_ticks() > deadline) {  // late: the next step without a frame
         deadline += STEP_TICKS;
         continue;

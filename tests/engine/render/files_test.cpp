@@ -85,7 +85,7 @@ TEST_F(RenderFiles, Model3dsSwapsAxesAndFallsBack) {
     if (rng() % 4 == 0) m.resize(rng() % m.size());
     int32_t ok = model3ds_parse((const uint8_t*)m.data(), (int32_t)m.size(), &out);
     EXPECT_EQ(out.size() % 9, 0u);
-    if (!ok) EXPECT_TRUE(out.empty());
+    if (!ok) { EXPECT_TRUE(out.empty()); }
   }
 }
 
@@ -157,7 +157,7 @@ TEST_F(RenderFiles, CameraAreaAndLightSettings) {
   camera_apply_area(d, "160/120/479/359/0/20&40/7");
   const int32_t want[20] = {160, 120, 320, 319, 160, 240, 239, 120, 479, 359, 120 * 640 + 160, (360 * 640 + 480) / 4, -128, 7, 319, 239, 0, 0, 320, 640};
   for (int i = 0; i < 20; i++)
-    if (i != 16) EXPECT_EQ(d[i], want[i]) << "word " << i;
+    if (i != 16) { EXPECT_EQ(d[i], want[i]) << "word " << i; }
   struct Case { const char* area; int32_t x1, y1, w, h, zoom; };
   const Case areas[] = {{"0/0/639/479/0/0&0/9", 0, 0, 640, 480, -512}, {"479/359/160/120/0/0&0/7", 160, 120, 320, 240, -128},
                         {"-50/-5/9999/700/0/0&0/40", 0, 0, 640, 480, -(1 << 20)}, {"garbage", 0, 120, 480, 240, -128}};

@@ -70,9 +70,10 @@ inline std::string mesh3ds(const std::vector<float>& t) {
   return chunk(0x4D4D, chunk(0x3D3D, chunk(0x4000, std::string("m", 2) + mesh)));
 }
 
-// An element record of 50 fields: name, aspect, type (field 36) and face
-// option (field 34); everything else empty or zero.
-inline std::string element_record(const std::string& name, const std::string& aspect, int type, int face_option = 0) {
+// An element record of 50 fields: name, aspect and type (field 36), other
+// fields given by number; everything else zero or empty.
+inline std::string element_record(const std::string& name, const std::string& aspect, int type,
+                                  const std::vector<std::pair<int, std::string>>& fields = {}) {
   std::string r;
   for (int f = 1; f <= RECORD_FIELDS; ++f) {
     std::string v = "0";
@@ -80,9 +81,10 @@ inline std::string element_record(const std::string& name, const std::string& as
     else if (f == F_ASPECT) v = aspect;
     else if (f == F_SOUND) v = "./sounds/null_.wav";
     else if (f == F_BRAIN) v = "-";
-    else if (f == F_FACE_OPTION) v = std::to_string(face_option);
     else if (f == F_TYPE) v = std::to_string(type);
     else if (f == F_AREA || f == F_ASPECT_STATE || f == F_SOUND_SETTINGS || f == F_GROUP) v = "";
+    for (const auto& given : fields)
+      if (given.first == f) v = given.second;
     r += v + (f < RECORD_FIELDS ? "|" : "");
   }
   return r;

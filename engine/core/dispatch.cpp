@@ -90,7 +90,7 @@ static void dispatch_drain_typed(void) {
 }
 
 // Mode 1: the test run, its messages, the recorded track and temp/wasok.dat.
-static void dispatch_test_run(void) {
+void dispatch_test_run(void) {
   text* wasok = dispatch_working_path("temp/wasok.dat");
   file_delete(wasok);
   int32_t view = SETTINGS.view;

@@ -16,6 +16,10 @@ enum {
 void runmode_read(void);
 // Runs the job of ENGINE.run_mode (runmode.ini is read here).
 void dispatch_run(void);
+// Mode 1: temp/wasok.dat deleted, the test run with the editor view forced
+// to 0, the exit request and recorded-track messages, the recorded track,
+// temp/wasok.dat written.
+void dispatch_test_run(void);
 // The message shown after a test run for an exit request; 0 for -1 (none).
 text* dispatch_exit_message(int32_t exit_request);
 // The message about a recorded track of the given size in bytes.

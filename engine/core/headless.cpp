@@ -183,44 +183,6 @@ static int32_t headless_dump(const char* path) {
   return 1;
 }
 
-static void headless_ok_message(const text* body) {
-  text* message = text_new();
-  text_copy(message, body);
-  text* ok = text_set(text_new(), " OK ");
-  panel_message(message, ok, ok);
-  text_release(ok);
-  text_release(message);
-}
-
-// The test run as run mode 1 does it: wasok deleted, the run, the exit and
-// track messages, the recorded track, wasok written.
-static void headless_test_run(void) {
-  text* wasok = text_new();
-  text_copy(wasok, ENGINE.working_folder);
-  text_append_c(wasok, "temp/wasok.dat");
-  file_delete(wasok);
-  int32_t view = SETTINGS.view;
-  SETTINGS.view = 0;
-  test_run();
-  SETTINGS.view = view;
-  text* exit_message = dispatch_exit_message(ENGINE.exit_request);
-  if (exit_message) headless_ok_message(exit_message);
-  int32_t track_bytes = track_recorded_bytes();
-  if (track_bytes > 0) {
-    headless_ok_message(dispatch_track_message(track_bytes));
-    track_write_current();
-  }
-  if (file_open_write(0, wasok)) {
-    file_select_output(0);
-    text* line = text_set(text_new(), "wasok");
-    text_print_line(line);
-    text_release(line);
-    file_close(0);
-    file_deselect_output();
-  }
-  text_release(wasok);
-}
-
 int32_t headless_main(int argc, char** argv) {
   if (!headless_options(argc, argv)) {
     headless_usage();
@@ -234,19 +196,9 @@ int32_t headless_main(int argc, char** argv) {
   startup_prepare();
   // The run works in an installation folder: tables, fonts and panels come
   // from its data folder whether or not a runmode.ini lies there.
-  text_copy(ENGINE.data_folder, ENGINE.working_folder);
-  text_append_c(ENGINE.data_folder, "data/");
-  text_set(ENGINE.engine_path, "engine.dll");
-  text* path = text_new();
-  text_copy(path, ENGINE.data_folder);
-  text_append_c(path, "font.fnt");
-  panel_font_load(path);
-  engine_tables_load(ENGINE.data_folder);
-  text_copy(path, ENGINE.data_folder);
-  text_append_c(path, "panels.pcx");
-  panel_picture_load(path);
+  startup_installation_folders();
 
-  text_set(path, HL.project);
+  text* path = text_set(text_new(), HL.project);
   if (!file_exists(path)) {
     fprintf(stderr, "HEADLESS: project not found: %s\n", HL.project);
     text_release(path);
@@ -278,7 +230,7 @@ int32_t headless_main(int argc, char** argv) {
   TESTRUN.options.step_limit = HL.steps;
   TESTRUN.options.before_step = headless_before_step;
   TESTRUN.options.after_loop = headless_after_loop;
-  headless_test_run();
+  dispatch_test_run();
 
   int32_t status = 0;
   if (HL.dump && !headless_dump(HL.dump)) status = 4;

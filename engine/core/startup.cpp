@@ -36,6 +36,11 @@ int32_t startup_prepare(void) {
     ENGINE.data_folder->length = 0;
     text_set(ENGINE.engine_path, "temp.tmp");
   }
+  startup_load_data();
+  return 1;
+}
+
+void startup_load_data(void) {
   text* path = startup_data_path("font.fnt");
   panel_font_load(path);
   text_release(path);
@@ -43,7 +48,13 @@ int32_t startup_prepare(void) {
   path = startup_data_path("panels.pcx");
   panel_picture_load(path);
   text_release(path);
-  return 1;
+}
+
+void startup_installation_folders(void) {
+  text_copy(ENGINE.data_folder, ENGINE.working_folder);
+  text_append_c(ENGINE.data_folder, "data/");
+  text_set(ENGINE.engine_path, "engine.dll");
+  startup_load_data();
 }
 
 // netmode.ini: its presence alone asks for network play. The session set-up

@@ -10,3 +10,10 @@ int engine_main(int argc, char** argv);
 // folders and engine path (by the presence of runmode.ini), panel font,
 // lookup tables and panel picture from the data folder. Returns 1.
 int32_t startup_prepare(void);
+// Reads the panel font, the lookup tables and the panel picture from
+// ENGINE.data_folder.
+void startup_load_data(void);
+// For runs started in an installation folder by command-line options (the
+// headless run, tools): data folder := working folder + "data/", engine path
+// := "engine.dll", then startup_load_data.
+void startup_installation_folders(void);

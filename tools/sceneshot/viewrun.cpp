@@ -30,18 +30,8 @@ int32_t viewrun(const char* project, int32_t steps, ViewRunHook hook) {
     return 1;
   }
   startup_prepare();
-  text_copy(ENGINE.data_folder, ENGINE.working_folder);
-  text_append_c(ENGINE.data_folder, "data/");
-  text_set(ENGINE.engine_path, "engine.dll");
-  text* path = text_new();
-  text_copy(path, ENGINE.data_folder);
-  text_append_c(path, "font.fnt");
-  panel_font_load(path);
-  engine_tables_load(ENGINE.data_folder);
-  text_copy(path, ENGINE.data_folder);
-  text_append_c(path, "panels.pcx");
-  panel_picture_load(path);
-  text_set(path, project);
+  startup_installation_folders();
+  text* path = text_set(text_new(), project);
   if (!file_exists(path)) {
     fprintf(stderr, "viewrun: project not found: %s\n", project);
     text_release(path);

@@ -118,8 +118,8 @@ static int32_t sound_file_read(const text* path, uint8_t** bytes) {
   }
   int32_t size = file_size(name);
   if (size > 0) {
-    *bytes = (uint8_t*)malloc((size_t)size);
-    if (!*bytes || !file_read_piece(name, 0, size, *bytes)) {
+    *bytes = (uint8_t*)calloc((size_t)size, 1);
+    if (!*bytes || file_read_piece(name, 0, size, *bytes) != 0) {
       free(*bytes);
       *bytes = 0;
       size = 0;

@@ -63,8 +63,8 @@ TEST(Startup, RunmodeIniLinesReadAsNumbers) {
     runmode_read();
     EXPECT_EQ(ENGINE.runmode_present, c.present);
     EXPECT_EQ(str(ENGINE.project_path), c.path);
-    if (c.mode >= 0) EXPECT_EQ(ENGINE.run_mode, c.mode);
-    if (c.selected >= 0) EXPECT_EQ(ENGINE.selected_element, c.selected);
+    if (c.mode >= 0) { EXPECT_EQ(ENGINE.run_mode, c.mode); }
+    if (c.selected >= 0) { EXPECT_EQ(ENGINE.selected_element, c.selected); }
   }
   ASSERT_EQ(chdir(old), 0);
   testenv_remove_tree(folder);

@@ -176,6 +176,8 @@ static void aspect_state_frames(int32_t i, int32_t n) {
   text_release(state);
 }
 
+void aspect_reset(void) { boundary_reset(); }
+
 void aspect_pass(void) {
   flush_input();
   aspect_reset();

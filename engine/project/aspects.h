@@ -53,6 +53,8 @@ void instance_set_tag(int32_t index, const char* tag);
 // the track and boundary resets. Called before the slots and the instance
 // table are zeroed.
 void aspect_reset(void);
+// The boundary family's reset: forgets the ground map of the last run.
+void boundary_reset(void);
 // Ground map build of every boundary element whose aspect is a .m3d
 // (skipped in stand-alone play).
 void aspect_ground_build(void);

@@ -6,7 +6,7 @@
 
 #define WEAK __attribute__((weak))
 
-WEAK void aspect_reset(void) {}
+WEAK void boundary_reset(void) {}
 WEAK void aspect_ground_build(void) {}
 
 WEAK int32_t aspect_load_camera(int32_t, const text*, int32_t instance) {

@@ -13,3 +13,6 @@ void aspect_ground_build(void) { ground_build_all(); }
 int32_t aspect_load_boundary(int32_t element, const text* path, int32_t instance) {
   return ground_map_load(path, instance);
 }
+
+// The aspect pass starts by forgetting the last run's ground map.
+void boundary_reset(void) { ground_reset(); }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # bench/sim/run-part.sh -- steps per second of the headless run: a project of
 # 256 elements with typical motion brains (gravity, friction, drag, steering,
-# attraction, tracking, distances) run for a fixed number of steps as fast as
+# attraction, tracking, distances) and every collision pair declared, run
+# for a fixed number of steps as fast as
 # the engine can, without display or sound. Prints a "BENCH sim_steps ..."
 # line for bench/run.sh; alone:  bash bench/sim/run-part.sh
 #
@@ -42,13 +43,22 @@ for i in range(n):
     f = ["e%d" % i, "-", "./sounds/null_.wav", "-"] + ["0"] * 26
     f[4] = "%d.000" % (i % 16 - 8)          # field 5: x in metres
     f[6] = "%d.000" % (i // 16 - 8)         # field 7: z
-    f += ["0", "0", "1", "0", "0", "4", "", "0/1", "4096/2/50/0", "0"]  # fields 31-40
+    f += ["0", "0.600", "1", "0", "0", "4", "", "0/1", "4096/2/50/0", "0"]  # fields 31-40
     out.append("|".join(f))
 out.append("||")
 for i in range(n):
     out.append("@%d" % i)
     out.extend(brains[i % len(brains)].rstrip("\n").split("\n"))
 open(path, "wb").write(("\r\n".join(out) + "\r\n").encode())
+# Every pair of elements is declared in the collision map; the nine words of
+# visibility settings at byte 65,024 stay 0 (defaults).
+col = bytearray(65536)
+for i in range(n):
+    for j in range(n):
+        if i != j:
+            col[256 * i + j] = 1 + (i + j) % 11
+col[65024:65024 + 36] = bytes(36)
+open(path[:-3] + "col", "wb").write(bytes(col))
 PY
 times=()
 for r in $(seq "$REPEATS"); do
@@ -61,5 +71,6 @@ done
 median=$(printf '%s\n' "${times[@]}" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
 sum=$(grep -E '^(position|rotation|velocity|spin) ' "$WORK/dump.txt" | cksum | cut -d' ' -f1)
 sps=$(echo "$STEPS / $median" | bc -l)
-printf 'BENCH sim_steps zelko seconds=%.4f checksum=%08x elements=%d steps=%d steps_per_second=%.0f\n' \
-  "$median" "$sum" "$ELEMENTS" "$STEPS" "$sps"
+share=$(echo "100 * 30 / $sps" | bc -l)
+printf 'BENCH sim_steps zelko seconds=%.4f checksum=%08x elements=%d steps=%d steps_per_second=%.0f step_share_of_budget_pct=%.2f\n' \
+  "$median" "$sum" "$ELEMENTS" "$STEPS" "$sps" "$share"

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "core/testrun.h"
 #include "platform/audio.h"
 #include "project/aspects.h"
 #include "project/project.h"
@@ -85,7 +86,8 @@ static int32_t sound_system_create(void) {
   SOUND.mixing = (quality >> 11) & 3;
   SOUND.near_limit = near[SOUND.mixing];
   if (level == 0) return 0;
-  if (!audio_open(SOUND.rate)) return 0;
+  // The headless run (no frames, no waiting) mixes into the null output.
+  if (!audio_open(SOUND.rate, TESTRUN.options.fast)) return 0;
   audio_listener_factors(SOUND_DOPPLER_MILLI / 1000.0f, SOUND_ROLLOFF_MILLI / 1000.0f);
   SOUND.primary_volume = 0;
   SOUND.volume = 0;

@@ -16,8 +16,10 @@
 enum { AUDIO_SOUNDS = 256 };  // handles 1..AUDIO_SOUNDS, 0 = none
 
 // Opens the default device with a stereo 16-bit mix at `rate` Hz. 1 ok;
-// 0 when there is no device or context (nothing is left open).
-int32_t audio_open(int32_t rate);
+// 0 when there is no device or context (nothing is left open). `silent`
+// asks for the library's null output instead of the sound card (it holds
+// when it comes before the first open of the process).
+int32_t audio_open(int32_t rate, int32_t silent);
 void audio_close(void);              // releases every sound, the context and device
 int32_t audio_is_open(void);
 // Doppler and roll-off factors of the listener (roll-off applies to every sound).

@@ -8,6 +8,7 @@
 #include <AL/alc.h>
 #include <math.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 typedef void (AL_APIENTRY* DeferFn)(void);
@@ -62,8 +63,9 @@ static void audio_changed(AudioSound* s) {
   if (!AUDIO.deferring) audio_refresh(s);
 }
 
-int32_t audio_open(int32_t rate) {
+int32_t audio_open(int32_t rate, int32_t silent) {
   if (AUDIO.device) audio_close();
+  if (silent) setenv("ALSOFT_DRIVERS", "null", 1);
   ALCdevice* device = alcOpenDevice(0);
   if (!device) {
     fprintf(stderr, "AUDIO: no sound device\n");

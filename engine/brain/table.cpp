@@ -6,9 +6,12 @@
 #include "brain/builtins/maths.h"
 #include "brain/builtins/motion.h"
 #include "brain/builtins/pocket.h"
+#include "brain/builtins/race.h"
 #include "brain/builtins/signal.h"
+#include "brain/builtins/spline.h"
 #include "brain/builtins/state.h"
 #include "brain/builtins/time_clock.h"
+#include "brain/builtins/track.h"
 #include "brain/tick.h"
 #include "media/input.h"
 #include "media/sound.h"
@@ -220,30 +223,30 @@ builtin_row BUILTINS[BUILTIN_COUNT + 1] = {
   {"0|output_w|2|0|",                 state_output_w},
   {"0|output_d|2|0|",                 state_output_d},
   // Tracks, splines and races
-  {"0|track_record|1|0|",             pending_track_record},
-  {"0|track_record_reset|0|0|",       pending_track_record_reset},
-  {"0|track_play|2|0|",               pending_track_play},
-  {"0|track_play_loop|2|0|",          pending_track_play_loop},
-  {"0|track_play_back|2|0|",          pending_track_play_back},
-  {"0|track_play_reset|2|0|",         pending_track_play_reset},
-  {"0|spline|4|0|",                   pending_spline},
-  {"0|spline_key_add|3|0|",           pending_spline_key_add},
-  {"0|spline_key_set|5|0|",           pending_spline_key_set},
-  {"0|spline_key_remove|2|0|",        pending_spline_key_remove},
-  {"0|spline_pos_x|3|0|",             pending_spline_pos_x},
-  {"0|spline_pos_y|3|0|",             pending_spline_pos_y},
-  {"0|spline_pos_z|3|0|",             pending_spline_pos_z},
-  {"0|race_on|1|0|",                  pending_race_on},
-  {"0|race_off|1|0|",                 pending_race_off},
-  {"0|race_lap|1|0|",                 pending_race_lap},
-  {"0|race_lap_set|2|0|",             pending_race_lap_set},
-  {"0|race_next_checkpoint|1|0|",     pending_race_next_checkpoint},
-  {"0|race_next_checkpoint_set|2|0|", pending_race_next_checkpoint_set},
-  {"0|race_position|1|0|",            pending_race_position},
-  {"0|checkpoint|2|0|",               pending_checkpoint},
-  {"0|checkpoint_add|4|0|",           pending_checkpoint_add},
-  {"0|checkpoint_reset|0|0|",         pending_checkpoint_reset},
-  {"0|checkpoint_height_set|2|0|",    pending_checkpoint_height_set},
+  {"0|track_record|1|0|",             track_record},
+  {"0|track_record_reset|0|0|",       track_record_reset},
+  {"0|track_play|2|0|",               track_play},
+  {"0|track_play_loop|2|0|",          track_play_loop},
+  {"0|track_play_back|2|0|",          track_play_back},
+  {"0|track_play_reset|2|0|",         track_play_reset},
+  {"0|spline|4|0|",                   spline_at},
+  {"0|spline_key_add|3|0|",           spline_key_add},
+  {"0|spline_key_set|5|0|",           spline_key_set},
+  {"0|spline_key_remove|2|0|",        spline_key_remove},
+  {"0|spline_pos_x|3|0|",             spline_pos_x},
+  {"0|spline_pos_y|3|0|",             spline_pos_y},
+  {"0|spline_pos_z|3|0|",             spline_pos_z},
+  {"0|race_on|1|0|",                  race_on},
+  {"0|race_off|1|0|",                 race_off},
+  {"0|race_lap|1|0|",                 race_lap},
+  {"0|race_lap_set|2|0|",             race_lap_set},
+  {"0|race_next_checkpoint|1|0|",     race_next_checkpoint},
+  {"0|race_next_checkpoint_set|2|0|", race_next_checkpoint_set},
+  {"0|race_position|1|0|",            race_position},
+  {"0|checkpoint|2|0|",               checkpoint_test},
+  {"0|checkpoint_add|4|0|",           checkpoint_add},
+  {"0|checkpoint_reset|0|0|",         checkpoint_reset},
+  {"0|checkpoint_height_set|2|0|",    checkpoint_height_set},
   // Collisions, ground and volumes
   {"1|collision|2|0|",                pending_collision},
   {"0|collisions_on|1|0|",            pending_collisions_on},

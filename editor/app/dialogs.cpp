@@ -52,29 +52,16 @@ TextDialog::TextDialog(QWidget *parent, const QString &title, const QString &lab
 
 QString TextDialog::text() const { return edit->text(); }
 
-bool dialogs_run(int id, CMyZelkoproDoc &doc, QWidget *parent)
+bool dialogs_run(int id, CMyZelkoproDoc &doc, QWidget *)
 {
     switch (id) {
-    case ID_NET_UNSYNC:
-        if (!doc.beginEdit())
-            return true;
-        if (doc.ui.question(QStringLiteral("Are you sure you want to clear network\n"
-                                           "synchronization settings for all selected elements?")))
-            doc.clearNetSync();
-        if (!doc.globalsSync().isEmpty() &&
-            doc.ui.question(QStringLiteral("Do you want to clear global variables synchronization string too?")))
-            doc.setGlobalsSync(QString());
-        doc.ui.documentChanged();
-        return true;
-    case ID_NUMERIC_EDITOR: case ID_ASPECT: case ID_SOUND: case ID_NET_SYNC:
-    case ID_GLOBALS_SYNC: case ID_SET_BRAIN_EDITOR: {
-        const CommandInfo *c = command_find(id);
-        QMessageBox::information(parent, QStringLiteral("Zelko"),
-                                 QStringLiteral("The \"%1\" dialog is not built yet.")
-                                     .arg(c ? c->tooltip : "property"));
-        return true;
-    }
-    default:
-        return false;
+    case ID_NUMERIC_EDITOR: doc.numericEditor(); return true;
+    case ID_ASPECT: doc.aspect(); return true;
+    case ID_SOUND: doc.sound(); return true;
+    case ID_NET_SYNC: doc.netSync(); return true;
+    case ID_NET_UNSYNC: doc.netUnsync(); return true;
+    case ID_GLOBALS_SYNC: doc.globalsSyncDialog(); return true;
+    case ID_SET_BRAIN_EDITOR: doc.setBrainEditor(); return true;
+    default: return false;
     }
 }

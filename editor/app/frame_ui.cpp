@@ -1,6 +1,7 @@
 // frame_ui.cpp -- message boxes, file dialogs and text dialogs for the document.
 #include "app/frame_ui.h"
 
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -9,6 +10,7 @@
 
 #include "app/dialogs.h"
 #include "app/mainframe.h"
+#include "app/propdialog.h"
 #include "model/commands.h"
 
 QString frame_with_extension(const QString &path, const QString &defExt)
@@ -85,4 +87,27 @@ void FrameUi::documentChanged()
 {
     if (frame)
         frame->documentChanged();
+}
+
+bool FrameUi::propertyDialog(PropertyForm &form)
+{
+    if (unattended)
+        return false;
+    PropertyDialog dlg(frame, form);
+    return dlg.exec() == QDialog::Accepted;
+}
+
+bool FrameUi::chooseColor(int &r, int &g, int &b, const QVector<int> &greys)
+{
+    if (unattended)
+        return false;
+    for (int i = 0; i < greys.size() && i < QColorDialog::customCount(); ++i)
+        QColorDialog::setCustomColor(i, QColor(greys[i], greys[i], greys[i]));
+    const QColor c = QColorDialog::getColor(QColor(qBound(0, r, 255), qBound(0, g, 255), qBound(0, b, 255)), frame);
+    if (!c.isValid())
+        return false;
+    r = c.red();
+    g = c.green();
+    b = c.blue();
+    return true;
 }

@@ -21,6 +21,8 @@ public:
     void postSaveAs() override;
     void captureRect() override;
     void documentChanged() override;
+    bool propertyDialog(PropertyForm &form) override;
+    bool chooseColor(int &r, int &g, int &b, const QVector<int> &greys) override;
 };
 
 // "Zelko project files (*.prj)|*.prj||" style filters in Qt's form, with the

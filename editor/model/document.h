@@ -12,6 +12,8 @@
 #include "model/record.h"
 #include "model/settings.h"
 
+struct PropertyForm;
+
 // What the document asks of the window side. Tests script it.
 class DocUi {
 public:
@@ -26,6 +28,11 @@ public:
     virtual void postSaveAs() {}      // the read-only rule asks for Save As
     virtual void captureRect() {}     // store the window rectangle in the settings
     virtual void documentChanged() {} // rows, title and selection need showing again
+    // A property dialog over the form's values; true = OK (values checked).
+    virtual bool propertyDialog(PropertyForm &) { return false; }
+    // The colour chooser, expanded, starting at r, g, b with the custom
+    // colours given as greys; true = a colour was chosen.
+    virtual bool chooseColor(int &, int &, int &, const QVector<int> &) { return false; }
 };
 
 // List selection: rows in ascending order, and the row that last received it.
@@ -108,6 +115,15 @@ public:
     bool saveRecordedTrackAs();
     bool brainHeaderCheck(int i);
     void toggleOption(unsigned bit) { settings.options ^= bit; }
+
+    // Property dialog commands (false when nothing changed).
+    bool numericEditor();
+    bool aspect();
+    bool sound();
+    bool netSync();
+    bool netUnsync();
+    bool globalsSyncDialog();
+    bool setBrainEditor();
 
     // Settings of Aspect, Sound and network synchronisation in the records.
     void setAspect(const QString &path);            // every selected element of the first one's type

@@ -1,0 +1,102 @@
+// net.h -- network play: the session set-up and end, the receive thread,
+// the synchronisation message and the rules the brain tick applies to
+// shared elements and globals, and the network built-ins.
+//
+// Sync message (little-endian, no padding):
+//   0   4  sync identity of the sender (SETUP.net_check)
+//   4   2  sender's machine number
+//   6   .. element records: 4 bytes element index, then by the element's
+//          word 37: 0x001 velocity 3x4, 0x002 position 3x4, 0x010 spin 3x4,
+//          0x020 rotation 3x4, any of 0x300 status 1 byte, 0x400 frame 4
+//   when globals travel: 4 bytes -1, 4 bytes count, count x (entry
+//   number x 8, value)
+// The receiver parses with its own word 37 and stops at the first record
+// it cannot use.
+#pragma once
+#include <stdint.h>
+
+#include <mutex>
+
+#include "core/engine.h"
+
+struct NetSession;
+
+enum {
+  NET_MACHINES = 101,            // machine numbers 0..100
+  NET_RECORD_WORDS = 15,         // receive record: fresh word + 14 fields
+  NET_BUFFER = 23552,            // largest sync message
+  NET_SEND_EVERY = 90,           // ticks between sends when nothing arrives
+  NET_NOTICES = 16,              // joined / left notices kept for the dialog
+  NET_NOTICE_LENGTH = 96,
+};
+
+// Synchronisation bits of slot word 37.
+enum {
+  SYNC_VELOCITY = 0x001, SYNC_POSITION = 0x002, SYNC_POSITION_SMOOTH = 0x00C,
+  SYNC_SPIN = 0x010, SYNC_ROTATION = 0x020, SYNC_ROTATION_SMOOTH = 0x0C0,
+  SYNC_STATUS = 0x100, SYNC_VISIBILITY = 0x200, SYNC_FRAME = 0x400,
+  SYNC_SMOOTHING = 0x0CC,
+};
+
+struct Net {
+  // Session (main thread, except `host` which the receive thread may raise)
+  int32_t active;              // -1 network play, 0 not
+  int32_t host;                // -1 this machine hosts the session, 0 not
+  int32_t machine;             // this machine's number, 0..100
+  NetSession* session;         // the open session, 0 none
+  int32_t stop;                // 1 asks the receive thread to end
+  // Shared with the receive thread, under NET_LOCK
+  int32_t records[MAX_ELEMENTS][NET_RECORD_WORDS];  // receive records, -1 = none yet
+  int32_t activity[NET_MACHINES];  // messages per sender machine number
+  int32_t own_number_seen;     // messages carrying this machine's number arrived
+  int32_t mismatch;            // -1 after a message with another sync identity
+  int32_t countdown;           // ticks until the next send
+  int32_t since_send;          // messages since the last send
+  int32_t active_machines;     // machines heard from lately
+  char notices[NET_NOTICES][NET_NOTICE_LENGTH];  // "\"name\" has joined\r\n" ...
+  int32_t notice_count;        // notices written (the list keeps the last 16)
+  // Main thread only
+  int32_t before[MAX_ELEMENTS][14];  // synchronised words before the brain ran
+  int32_t send[MAX_ELEMENTS][14];    // send tables: vel, pos, spin, rot, status, frame
+};
+extern Net NET;
+extern std::mutex NET_LOCK;  // held while a message is stored or a record applied
+
+// ---- session.cpp ---------------------------------------------------------------
+// Start-up in network mode: runs the "Network connection" dialog. 1 go on
+// (with or without a session), 0 end the engine.
+int32_t net_session_setup(void);
+// Engine exit: stops the receive thread and leaves the session.
+void net_session_close(void);
+// Makes `session` the run's session: network play active, receive thread
+// started. Used by the dialog and by tests that open sessions themselves.
+void net_session_start(NetSession* session, int32_t host);
+// Clears the receive records, counters and flags (all records -1).
+void net_state_clear(void);
+// Adds a notice line for the dialog ("\"%s\" has joined\r\n" ...).
+void net_notice(const char* line);
+
+// ---- sync.cpp ------------------------------------------------------------------
+// Writes this machine's sync message into out (capacity bytes); its length.
+int32_t net_message_build(uint8_t* out, int32_t capacity);
+// Takes one received sync message (any bytes, any length). Takes NET_LOCK.
+void net_message_receive(const uint8_t* data, int32_t size);
+// 1 when this machine owns an element or global entry owned by `owner`.
+int32_t net_owned_here(int32_t owner);
+// Brain tick call points (brain/tick.h) and the set-up hook: delay counter
+// to 3, send tables from the slots, records cleared.
+void net_tick_globals(void);
+void net_tick_capture(int32_t element);
+void net_tick_apply(int32_t element);
+void net_tick_send(void);
+void net_globals_refresh(void);
+void net_delay_reset(void);
+
+// ---- builtins.cpp --------------------------------------------------------------
+int32_t net_builtin_host(int32_t* self, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5);
+int32_t net_builtin_machine_number(int32_t* self, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5);
+int32_t net_builtin_machine_number_set(int32_t* self, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5);
+int32_t net_builtin_machine_status(int32_t* self, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5);
+int32_t net_builtin_machine_element(int32_t* self, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5);
+int32_t net_builtin_network_mode(int32_t* self, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5);
+int32_t net_builtin_network_mismatch(int32_t* self, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5);

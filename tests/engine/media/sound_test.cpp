@@ -75,6 +75,16 @@ TEST_F(Sound, LoadingFillsTheSlotWords) {
   }
 }
 
+TEST_F(Sound, EveryElementOfAFullProjectGetsItsSound) {
+  for (int32_t e = 0; e < MAX_ELEMENTS; ++e) element(e % 2 ? loop_wav : short_wav);
+  sound_setup();
+  int32_t loaded = 0;
+  for (int32_t e = 0; e < MAX_ELEMENTS; ++e) loaded += slot(e)[W_SOUND_PRESENT] == 0;
+  EXPECT_EQ(loaded, MAX_ELEMENTS);
+  run_sounds_start();
+  EXPECT_TRUE(playing(MAX_ELEMENTS - 1));
+}
+
 TEST_F(Sound, QualityOffMeansNoSoundSystem) {
   int32_t e = element(loop_wav);
   DISPLAY.quality = quality(0, 3);

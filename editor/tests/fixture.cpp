@@ -25,6 +25,39 @@ bool ScriptedUi::askText(const QString &, const QString &, int maxLength, QStrin
     return true;
 }
 
+bool ScriptedUi::propertyDialog(PropertyForm &form)
+{
+    shown << form;
+    const ScriptedDialog d = dialogs.isEmpty() ? ScriptedDialog() : dialogs.takeFirst();
+    for (int id : d.press) {
+        const QString msg = form.button ? form.button(id, form) : QString();
+        if (!msg.isEmpty())
+            messages << msg;
+    }
+    for (auto it = d.set.begin(); it != d.set.end(); ++it)
+        form.set(it.key(), it.value());
+    if (!d.ok)
+        return false;
+    const QString refused = props_validate(form);
+    if (!refused.isEmpty()) {
+        refusals << refused;
+        return false;
+    }
+    return true;
+}
+
+bool ScriptedUi::chooseColor(int &r, int &g, int &b, const QVector<int> &custom)
+{
+    greys = custom;
+    const QVector<int> c = colors.isEmpty() ? QVector<int>() : colors.takeFirst();
+    if (c.size() != 3)
+        return false;
+    r = c[0];
+    g = c[1];
+    b = c[2];
+    return true;
+}
+
 QString fx_record(const QString &name, int type, int flags, const QString &params, const QString &group)
 {
     QStringList f;

@@ -9,6 +9,7 @@
 #include <QVector>
 
 #include "model/document.h"
+#include "model/properties.h"
 
 #include <ostream>
 
@@ -23,9 +24,23 @@ struct TempInstall {
     QString file(const QString &rel) const { return root + rel; }
 };
 
+// One answer of a property dialog: buttons pressed, then boxes typed, then OK or Cancel.
+struct ScriptedDialog {
+    QMap<int, QString> set;
+    QVector<int> press;
+    bool ok = true;
+};
+
 // Answers the document's questions from queues and records its messages.
 class ScriptedUi : public DocUi {
 public:
+    QVector<ScriptedDialog> dialogs;   // taken in order; OK unchanged when empty
+    QVector<PropertyForm> shown;       // the forms the dialogs opened with
+    QStringList refusals;              // range messages of an OK (the dialog then counts as cancelled)
+    QVector<QVector<int>> colors;      // colour chooser results {r, g, b}; {} = cancelled
+    QVector<int> greys;                // custom colours the chooser was given
+    QStringList fileStarts;            // start paths and filters of the file dialogs
+
     QStringList messages;
     QVector<bool> answers;       // taken in order; true (OK) when empty
     QStringList files;           // file dialog results, in order; "" = cancelled
@@ -40,10 +55,13 @@ public:
         messages << text;
         return answers.isEmpty() ? true : answers.takeFirst();
     }
-    QString openFileName(const QString &, const QString &, const QString &) override
+    QString openFileName(const QString &filter, const QString &, const QString &start) override
     {
+        fileStarts << start << filter;
         return files.isEmpty() ? QString() : files.takeFirst();
     }
+    bool propertyDialog(PropertyForm &form) override;
+    bool chooseColor(int &r, int &g, int &b, const QVector<int> &custom) override;
     QString saveFileName(const QString &a, const QString &b, const QString &c) override
     {
         return openFileName(a, b, c);

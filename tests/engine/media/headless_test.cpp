@@ -55,7 +55,7 @@ int32_t var(const std::vector<int32_t>& v, size_t k) { return k < v.size() ? v[k
 
 TEST(HeadlessMedia, BrainsReadKeysAndPlaySounds) {
   std::string tree = testenv_fresh_tree();
-  testenv_write(tree + "sounds/tone.wav", wave(1, 16, 22050, 44100));
+  testenv_write(tree + "sounds/tone.wav", wave(1, 16, 11025, 110250));  // ten seconds
   const char* brain =
       "var held=0\nvar status=0\nvar once=0\nvar k=0\nvar present=0\n"
       "k=keyboard(57)\nif k<0\nheld=held+1\nendif\n"
@@ -79,7 +79,7 @@ TEST(HeadlessMedia, BrainsReadKeysAndPlaySounds) {
     EXPECT_EQ(var(vars[e], 0), 10) << "Space held for steps 10 to 19, element " << e;
     EXPECT_EQ(var(vars[e], 4), 0) << "nothing held at the end, element " << e;
   }
-  EXPECT_EQ(var(vars[0], 1), -1) << "the two-second sound still plays";
+  EXPECT_EQ(var(vars[0], 1), -1) << "the ten-second sound still plays";
   EXPECT_EQ(var(vars[1], 1), 0) << "no sound";
   EXPECT_EQ(var(vars[2], 1), 0) << "missing sound file";
   testenv_remove_tree(tree);

@@ -1,6 +1,8 @@
 // table.cpp -- the 342 built-in rows (descriptor and handler), one row per
 // line so a family can point its rows at its own handlers.
 #include "brain/builtins/builtins.h"
+#include "brain/builtins/collision.h"
+#include "brain/builtins/ground.h"
 #include "brain/builtins/aspect.h"
 #include "brain/builtins/pending.h"
 #include "brain/builtins/globals.h"
@@ -12,6 +14,7 @@
 #include "brain/builtins/spline.h"
 #include "brain/builtins/state.h"
 #include "brain/builtins/time_clock.h"
+#include "brain/builtins/volume.h"
 #include "brain/builtins/track.h"
 #include "brain/tick.h"
 #include "media/input.h"
@@ -250,33 +253,33 @@ builtin_row BUILTINS[BUILTIN_COUNT + 1] = {
   {"0|checkpoint_reset|0|0|",         checkpoint_reset},
   {"0|checkpoint_height_set|2|0|",    checkpoint_height_set},
   // Collisions, ground and volumes
-  {"1|collision|2|0|",                pending_collision},
-  {"0|collisions_on|1|0|",            pending_collisions_on},
-  {"0|collisions_off|1|0|",           pending_collisions_off},
-  {"1|collision_color|1|0|",          pending_collision_color},
-  {"1|collision_list|3|0|",           pending_collision_list},
-  {"1|collision_range|3|0|",          pending_collision_range},
-  {"1|collision_map|2|0|",            pending_collision_map},
-  {"1|collision_map_set|3|0|",        pending_collision_map_set},
-  {"0|collision_check|2|0|",          pending_collision_check},
-  {"0|box_collisions_on|1|0|",        pending_box_collisions_on},
-  {"0|box_collisions_off|1|0|",       pending_box_collisions_off},
-  {"0|volume_rebound|4|0|",           pending_volume_rebound},
-  {"0|volume_slide|5|0|",             pending_volume_slide},
-  {"0|volume_set|1|0|",               pending_volume_set},
-  {"1|inside_volume|1|0|",            pending_inside_volume},
-  {"1|ground_level|1|0|",             pending_ground_level},
-  {"1|ground_slope|1|0|",             pending_ground_slope},
-  {"1|ground_color|1|0|",             pending_ground_color},
-  {"0|ground_color_rebound|2|0|",     pending_boundary_rebound},
-  {"0|ground_set|1|0|",               pending_ground_set},
-  {"0|over_ground|2|0|",              pending_over_ground},
-  {"0|over_ground_g|3|0|",            pending_over_ground_g},
-  {"0|over_ground_slope|3|0|",        pending_over_ground_slope},
-  {"1|above_ground_level|1|0|",       pending_above_ground_level},
-  {"1|agl|1|0|",                      pending_above_ground_level},
-  {"1|aglevel|1|0|",                  pending_above_ground_level},
-  {"0|boundary_rebound|2|0|",         pending_boundary_rebound},
+  {"1|collision|2|0|",                collide_mask},
+  {"0|collisions_on|1|0|",            collide_on},
+  {"0|collisions_off|1|0|",           collide_off},
+  {"1|collision_color|1|0|",          collide_colour},
+  {"1|collision_list|3|0|",           collide_list},
+  {"1|collision_range|3|0|",          collide_range},
+  {"1|collision_map|2|0|",            collide_map},
+  {"1|collision_map_set|3|0|",        collide_map_set},
+  {"0|collision_check|2|0|",          collide_check},
+  {"0|box_collisions_on|1|0|",        collide_box_on},
+  {"0|box_collisions_off|1|0|",       collide_box_off},
+  {"0|volume_rebound|4|0|",           volume_rebound},
+  {"0|volume_slide|5|0|",             volume_slide},
+  {"0|volume_set|1|0|",               volume_set},
+  {"1|inside_volume|1|0|",            volume_inside},
+  {"1|ground_level|1|0|",             terrain_level},
+  {"1|ground_slope|1|0|",             terrain_slope},
+  {"1|ground_color|1|0|",             terrain_colour},
+  {"0|ground_color_rebound|2|0|",     terrain_rebound},
+  {"0|ground_set|1|0|",               terrain_set},
+  {"0|over_ground|2|0|",              terrain_over},
+  {"0|over_ground_g|3|0|",            terrain_over_pushed},
+  {"0|over_ground_slope|3|0|",        terrain_over_slope},
+  {"1|above_ground_level|1|0|",       terrain_above},
+  {"1|agl|1|0|",                      terrain_above},
+  {"1|aglevel|1|0|",                  terrain_above},
+  {"0|boundary_rebound|2|0|",         terrain_rebound},
   // Aspects, scale, colours, lights, fog, cameras and picking
   {"0|animate|4|0|",                  aspect_animate},
   {"1|animation_frame|1|0|",          aspect_animation_frame},

@@ -7,6 +7,7 @@
 #include "core/dispatch.h"
 #include "core/engine.h"
 #include "core/headless.h"
+#include "media/input.h"
 #include "platform/window.h"
 #include "render/display.h"
 #include "render/pcx.h"
@@ -84,6 +85,7 @@ int engine_main(int argc, char** argv) {
     if (shown || ENGINE.headless) {
       if (shown) quality_save();
       palette_build();  // 2D colour forms from the back buffer's pixel format
+      input_setup();    // joysticks
       dispatch_run();
       quality_save();
       status = 0;

@@ -52,7 +52,10 @@ CMainFrame::CMainFrame(EditorSettings &s, CMyZelkoproDoc &d, FrameUi &u, EngineL
         updateCommands();
         menu(1)->exec(at);
     });
-    launcher.whileWaiting = [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    launcher.afterLaunch = [this] {
+        raise();
+        activateWindow();
+    };
     ui.frame = this;
     updateCommands();
 }

@@ -3,12 +3,18 @@
 #include "model/launcher.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QThread>
+
+#include <unistd.h>
 
 #include "model/document.h"
+#include "model/properties.h"
 #include "model/safe_write.h"
 
 const QVector<EngineJob> &launcher_jobs()
@@ -52,29 +58,120 @@ bool EngineLauncher::writeRunMode(const QString &projectPath, int runMode, int a
     return safe_write({{doc.settings.installDir + QStringLiteral("runmode.ini"), text}});
 }
 
+namespace {
+
+// Drops the input given to the editor while an engine job runs, so clicks
+// and keys meanwhile have no effect; painting and focus changes go on.
+class InputBlocker : public QObject {
+protected:
+    bool eventFilter(QObject *, QEvent *ev) override
+    {
+        switch (ev->type()) {
+        case QEvent::MouseButtonPress: case QEvent::MouseButtonRelease: case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove: case QEvent::Wheel: case QEvent::KeyPress: case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride: case QEvent::Shortcut: case QEvent::ContextMenu:
+        case QEvent::TouchBegin: case QEvent::TouchUpdate: case QEvent::TouchEnd:
+        case QEvent::DragEnter: case QEvent::DragMove: case QEvent::Drop: case QEvent::Close:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+// Field `index` (0 = state) after the command name of /proc/<pid>/stat.
+QByteArray stat_field(qint64 pid, int index)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    const QByteArray text = f.readAll();
+    const int close = text.lastIndexOf(')');
+    if (close < 0)
+        return QByteArray();
+    return text.mid(close + 2).split(' ').value(index);
+}
+
+} // namespace
+
+QVector<qint64> launcher_processes(qint64 group, int limit)
+{
+    QVector<qint64> out;
+    QDirIterator it(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (it.hasNext() && out.size() < limit) {
+        bool ok = false;
+        const qint64 pid = it.next().section(QLatin1Char('/'), -1).toLongLong(&ok);
+        if (!ok || !launcher_process_alive(pid))
+            continue;
+        if (group >= 0 && stat_field(pid, 2).toLongLong() != group)
+            continue;
+        out.append(pid);
+    }
+    return out;
+}
+
+bool launcher_process_alive(qint64 pid)
+{
+    const QByteArray state = stat_field(pid, 0);
+    return !state.isEmpty() && state != "Z" && state != "X";
+}
+
 bool EngineLauncher::launch(const QString &program, const QStringList &args, int waitMode)
 {
+    const QString oldDir = QDir::currentPath();
+    QDir::setCurrent(doc.settings.installDir);
+    // The processes running before the start, so a program the engine
+    // hands over to can be told apart from them.
+    const QVector<qint64> snapshot = launcher_processes(-1, 998);
+    foundProcess = 0;
+
     QProcess proc;
     proc.setProgram(program);
     proc.setArguments(args);
     proc.setWorkingDirectory(doc.settings.installDir);
     proc.setProcessChannelMode(QProcess::ForwardedChannels);
+    // Its own process group: programs the engine starts stay in it.
+    proc.setChildProcessModifier([] { ::setpgid(0, 0); });
     proc.start();
-    if (!proc.waitForStarted(10000))
-        return false;
-    if (waitMode == 0) {
+    const bool started = proc.waitForStarted(10000);
+    const qint64 pid = started ? proc.processId() : 0;
+    if (started && waitMode == 0) {
         proc.waitForFinished(-1);
-    } else {
-        while (!proc.waitForFinished(30)) {
-            if (proc.state() == QProcess::NotRunning)
-                break;
+    } else if (started) {
+        InputBlocker blocker;
+        QCoreApplication *app = QCoreApplication::instance();
+        if (app)
+            app->installEventFilter(&blocker);
+        auto drain = [this, app] {
             if (whileWaiting)
                 whileWaiting();
-            else
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            else if (app)
+                QCoreApplication::processEvents(QEventLoop::AllEvents);
+        };
+        const bool quick = proc.waitForFinished(300);
+        while (proc.state() != QProcess::NotRunning) {
+            drain();
+            proc.waitForFinished(5);
         }
+        if (quick) {
+            // The engine handed over to another program and quit at once:
+            // wait for the newest process of its group that was not there before.
+            QThread::msleep(1000);
+            for (qint64 p : launcher_processes(pid, 1 << 20))
+                if (!snapshot.contains(p))
+                    foundProcess = p;
+            while (foundProcess && launcher_process_alive(foundProcess)) {
+                drain();
+                QThread::msleep(5);
+            }
+        }
+        if (app)
+            app->removeEventFilter(&blocker);
     }
-    return true;
+    if (afterLaunch)
+        afterLaunch();
+    QDir::setCurrent(oldDir);
+    return started;
 }
 
 bool EngineLauncher::brainEditorRun(int element)
@@ -82,16 +179,9 @@ bool EngineLauncher::brainEditorRun(int element)
     const QString program = doc.settings.brainEditor;
     if (program.isEmpty() || !QFile(program).open(QIODevice::ReadOnly))
         return false;
-    // The template's "?" stands for the brain file: the words before it, the
-    // file as one argument of its own, then the words after it.
-    const QString tpl = doc.settings.brainEditorArgs;
-    const int q = tpl.indexOf(QLatin1Char('?'));
-    const QString prefix = q < 0 ? tpl : tpl.left(q);
-    const QString suffix = q < 0 ? QString() : tpl.mid(q + 1).section(QLatin1Char('?'), 0, 0);
-    QStringList args = prefix.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    args << doc.element(element).field(F_BRAIN);
-    args << suffix.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (!launch(program, args, 1))
+    // The template's "?" stands for the brain file, passed as one argument.
+    const QString brain = doc.element(element).field(F_BRAIN);
+    if (!launch(program, props_brain_arguments(program, doc.settings.brainEditorArgs, brain), 1))
         doc.ui.message(QStringLiteral("Unable to start the external brain editor:\n") + program);
     return true;
 }

@@ -34,14 +34,27 @@ public:
     bool run(int commandId);
     // Writes runmode.ini: project path, run mode, argument, 0, 0.
     bool writeRunMode(const QString &projectPath, int runMode, int argument);
-    // Starts a program with its arguments in the installation folder and
-    // waits for it; false when it could not be started.
+    // Starts a program with its arguments (never through a shell) in the
+    // installation folder and waits for it and, in wait mode 1, for a
+    // program it hands over to; false when it could not be started.
     bool launch(const QString &program, const QStringList &args, int waitMode);
-    // Called while waiting in mode 1, so the windows keep painting.
+    // Called over and over while waiting in mode 1; by default the event
+    // queue is drained with clicks, keys and close requests dropped.
     std::function<void()> whileWaiting;
+    // Called when a launch ends: bring the editor's window to the front.
+    std::function<void()> afterLaunch;
+    // The process a quick-ending engine handed over to (0 = none), as found
+    // by the last launch.
+    qint64 foundProcess = 0;
 
 private:
     CMyZelkoproDoc &doc;
     bool brainEditorRun(int element);
     QString enginePath() const;
 };
+
+// Process ids as listed in /proc, at most `limit`; group >= 0 keeps only the
+// members of that process group. Ended processes not yet reaped are left out.
+QVector<qint64> launcher_processes(qint64 group, int limit);
+// Whether the process still runs (exists and has not ended).
+bool launcher_process_alive(qint64 pid);

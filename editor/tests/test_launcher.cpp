@@ -1,7 +1,14 @@
-// test_launcher.cpp -- the engine jobs against a stand-in engine program
-// (a shell script named engine.dll) that records what it was given and
-// changes the project the way the engine's tools do.
+// test_launcher.cpp -- the engine jobs against stand-in engine programs: a
+// shell script named engine.dll that records what it was given and changes
+// the project the way the engine's tools do, and a purpose-built child that
+// exits, crashes, sleeps or hands over to another program.
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "fixture.h"
@@ -144,4 +151,106 @@ TEST(Launcher, ExternalBrainEditorThenHeaderCheck)
     f.settings.brainEditor.clear();
     ASSERT_TRUE(f.launcher.run(ID_BRAIN_EDITOR));
     EXPECT_EQ(f.runmode().mid(1, 2), (QStringList{"13", "2"}));
+}
+
+namespace {
+
+// The stand-in child program as the installation folder's engine.
+struct ChildFixture : LaunchFixture {
+    ChildFixture()
+    {
+        QFile::remove(inst.file("engine.dll"));
+        QFile::copy(ZELKO_EDITOR_CHILD, inst.file("engine.dll"));
+        QFile::setPermissions(inst.file("engine.dll"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    void behave(const char *what) { fx_write(inst.file("child.txt"), what); }
+    bool launchEngine(int waitMode) { return launcher.launch(inst.file("engine.dll"), {}, waitMode); }
+    // Lets a lingering program finish before the folder goes away.
+    void awaitLinger()
+    {
+        for (int k = 0; k < 100 && !QFile::exists(inst.file("temp/linger_done")); ++k)
+            QThread::msleep(50);
+    }
+};
+
+} // namespace
+
+TEST(Launcher, ChildStartWaitAndHandOver)
+{
+    struct Case {
+        const char *what;
+        int waitMode;
+        bool lingerDoneOnReturn;  // the launch waited for the program handed over to
+        bool found;
+    } cases[] = {
+        {"exit 3", 0, false, false},
+        {"exit 3", 1, false, false},
+        {"sleep 500", 1, false, false},
+        {"crash", 1, false, false},
+        {"handover 1600", 1, true, true},
+        {"handover 1600", 0, false, false},
+    };
+    for (const Case &c : cases) {
+        ChildFixture f;
+        f.behave(c.what);
+        const QString editorDir = QDir::currentPath();
+        ASSERT_TRUE(f.launchEngine(c.waitMode)) << c.what;
+        EXPECT_EQ(QFile::exists(f.inst.file("temp/linger_done")), c.lingerDoneOnReturn) << c.what << c.waitMode;
+        EXPECT_EQ(f.launcher.foundProcess != 0, c.found) << c.what << c.waitMode;
+        // Started in the installation folder with no arguments; the editor's folder is kept.
+        const QStringList seen = QString::fromLatin1(fx_read(f.inst.file("temp/child_seen.txt"))).split('\n');
+        EXPECT_EQ(QDir(seen.value(0)).canonicalPath(), QDir(f.inst.root).canonicalPath()) << c.what;
+        EXPECT_EQ(seen.value(1), "0") << c.what;
+        EXPECT_EQ(QDir::currentPath(), editorDir) << c.what;
+        if (QByteArray(c.what).startsWith("handover"))
+            f.awaitLinger();
+    }
+}
+
+TEST(Launcher, TestRunCrashMessageFromTheChild)
+{
+    struct Case {
+        const char *what;
+        bool crashMessage;
+    } cases[] = {{"crash", true}, {"exit 0", true}, {"exit 1", true}, {"ok", false}};
+    for (const Case &c : cases) {
+        ChildFixture f;
+        f.behave(c.what);
+        ASSERT_TRUE(f.launcher.run(ID_TEST)) << c.what;
+        EXPECT_EQ(f.ui.messages.contains("The project crashed during execution!\n\nPlease, see troubleshooting "
+                                         "documentation for help on finding the reason of that."),
+                  c.crashMessage)
+            << c.what;
+        // The project stays as written before the run.
+        ProjectText written;
+        project_parse(fx_read(f.project), false, written);
+        EXPECT_EQ(written.elements.size(), 4) << c.what;
+    }
+}
+
+TEST(Launcher, InputWhileWaitingHasNoEffect)
+{
+    ChildFixture f;
+    QLineEdit edit;
+    edit.show();
+    auto type_a = [&edit] {
+        QCoreApplication::postEvent(&edit, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
+    };
+    // Without a launch the key reaches the box.
+    type_a();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(edit.text(), "a");
+    edit.clear();
+
+    f.behave("sleep 600");
+    bool timerRan = false;
+    QTimer::singleShot(100, [&] {
+        timerRan = true;  // events other than input are still handled
+        type_a();
+    });
+    ASSERT_TRUE(f.launchEngine(1));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(timerRan);
+    EXPECT_EQ(edit.text(), "");
 }

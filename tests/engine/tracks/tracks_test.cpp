@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "brain/builtins/track.h"
+#include "core/dispatch.h"
 #include "core/testrun.h"
 #include "kit.h"
 #include "project/aspects.h"
@@ -283,6 +284,26 @@ TEST_F(Tracks, PlayersIgnoreWhatIsNotALoadedTrackAndStayInsideTheRecords) {
     }
   }
   EXPECT_EQ(call("track_play", addr(4), 12345), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TrackMessage, SecondsAreWholeSecondsOfRecordedBytes) {
+  engine_memory_init();
+  struct Case {
+    int32_t bytes;
+    const char* seconds;
+  };
+  const Case cases[] = {{24, "0"}, {696, "0"}, {720, "1"}, {1416, "1"}, {1440, "2"}, {524280, "728"}};
+  for (const Case& c : cases) {
+    std::string message = text_cstr(dispatch_track_message(c.bytes));
+    EXPECT_EQ(message, std::string("A ") + c.seconds +
+                           " seconds track was successfully recorded!|Use the 'Save Recorded Track As' "
+                           "tool to|save it as a new track-type element's aspect")
+        << c.bytes;
+  }
 }
 
 }  // namespace

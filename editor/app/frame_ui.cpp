@@ -39,6 +39,16 @@ bool FrameUi::question(const QString &text)
                                  QMessageBox::Ok) == QMessageBox::Ok;
 }
 
+bool FrameUi::confirm(const QString &text)
+{
+    if (unattended) {
+        std::fprintf(stderr, "zelko: %s -> OK\n", qPrintable(text));
+        return true;
+    }
+    return QMessageBox::question(frame, QStringLiteral("Zelko"), text, QMessageBox::Ok | QMessageBox::Cancel,
+                                 QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
 QString FrameUi::openFileName(const QString &filter, const QString &, const QString &start)
 {
     if (unattended)

@@ -15,6 +15,7 @@ public:
 
     void message(const QString &text) override;
     bool question(const QString &text) override;
+    bool confirm(const QString &text) override;
     QString openFileName(const QString &filter, const QString &defExt, const QString &start) override;
     QString saveFileName(const QString &filter, const QString &defExt, const QString &start) override;
     bool askText(const QString &title, const QString &label, int maxLength, QString &text) override;

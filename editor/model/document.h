@@ -20,6 +20,8 @@ public:
     virtual ~DocUi() = default;
     virtual void message(const QString &text) = 0;           // OK only
     virtual bool question(const QString &text) = 0;          // OK / Cancel; true = OK
+    // The same with Cancel as the default button.
+    virtual bool confirm(const QString &text) { return question(text); }
     // File dialogs; an empty result means cancelled.
     virtual QString openFileName(const QString &filter, const QString &defExt, const QString &start) = 0;
     virtual QString saveFileName(const QString &filter, const QString &defExt, const QString &start) = 0;

@@ -133,13 +133,13 @@ bool CMyZelkoproDoc::netUnsync()
     if (!beginEdit())
         return false;
     bool changed = false;
-    if (ui.question(QStringLiteral("Are you sure you want to clear network\n"
+    if (ui.confirm(QStringLiteral("Are you sure you want to clear network\n"
                                    "synchronization settings for all selected elements?"))) {
         clearNetSync();
         changed = true;
     }
     if (!globalsSync().isEmpty() &&
-        ui.question(QStringLiteral("Do you want to clear global variables synchronization string too?"))) {
+        ui.confirm(QStringLiteral("Do you want to clear global variables synchronization string too?"))) {
         setGlobalsSync(QString());
         changed = true;
     }

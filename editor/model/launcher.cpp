@@ -219,8 +219,11 @@ bool EngineLauncher::run(int commandId)
         // A marker left by an earlier run must not hide a crash of this one.
         QFile::remove(inst + QStringLiteral("temp/wasok.dat"));
     }
-    if (job->writeFirst && !doc.write(doc.path))
+    if (job->writeFirst && !doc.write(doc.path)) {
+        // No run: the network marker lives only for the duration of one.
+        QFile::remove(inst + QStringLiteral("netmode.ini"));
         return false;
+    }
     writeRunMode(doc.path, job->runMode, arg);
     const bool started = launch(enginePath(), {}, job->waitMode);
     if (!started)

@@ -2,6 +2,8 @@
 // writes for a table of inputs, the range checks on OK, the Aspect and
 // Sound command flows, the external brain editor setting and command line,
 // and the Qt dialog's refusal of an out-of-range box.
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -403,4 +405,66 @@ TEST(PropertyDialogWidget, RefusesOutOfRangeAndRunsButtons)
     ldlg.findChild<QLineEdit *>("edit1031")->setText("41");
     ldlg.findChild<QPushButton *>("button1033")->click();
     EXPECT_EQ(ldlg.findChild<QLineEdit *>("edit1030")->text(), "42");
+}
+
+TEST(PropertyDialogWidget, EveryDialogHasItsTitledControls)
+{
+    struct Case {
+        int dialog;
+        const char *title;
+        QVector<int> edits;
+        QVector<QPair<int, const char *>> checks, buttons;
+    } cases[] = {
+        {DLG_BRAIN_EDITOR, "Set external Brain Editor", {1001, 1002}, {}, {{1003, "Browse..."}, {1004, "Default"}}},
+        {DLG_NET_SYNC, "Network synchronization", {1013, 1014, 1015},
+         {{1010, "Velocity"}, {1009, "Position (absolute location)"}, {1012, "Spin"},
+          {1011, "Rotation (absolute orientation)"}, {1008, "Status (On/Off)"}, {1016, "Status (Hide/Show)"},
+          {1017, "Animation frame"}},
+         {}},
+        {DLG_GLOBALS_SYNC, "Network synchronization (global variables)", {1016}, {}, {}},
+        {DLG_NUMERIC, "Numeric Editor (element starting condition)",
+         {1019, 1020, 1021, 1022, 1023, 1024, 1025, 1026, 1027, 1031, 1032, 1033, 1035, 1036, 1037}, {}, {}},
+        {DLG_SOUND, "Sound Properties", {1020, 1021, 1022}, {{1023, "Play Once (not looping)"}}, {}},
+        {DLG_COUNTER, "Counter Properties", {1025, 1026}, {{1024, "Show Sign"}}, {}},
+        {DLG_CAMERA, "Camera Properties", {1027}, {}, {}},
+        {DLG_LIGHT, "Light Properties", {1029, 1030, 1031, 1032}, {}, {{1033, "Color Picker"}}},
+        {DLG_FACE_FLIP, "Face Flipping", {}, {{1034, "Flip polygons"}}, {}},
+        {DLG_AUTO_TRANSLUCENCY, "Auto-translucency", {}, {{1035, "Auto-translucency"}}, {}},
+    };
+    for (const Case &c : cases) {
+        PropertyForm form;
+        form.dialog = c.dialog;
+        PropertyDialog dlg(nullptr, form);
+        EXPECT_EQ(dlg.windowTitle(), c.title);
+        EXPECT_EQ(dlg.font().family(), "MS Sans Serif");
+        EXPECT_TRUE(dlg.findChild<QPushButton *>("button1") && dlg.findChild<QPushButton *>("button2")) << c.title;
+        for (int id : c.edits)
+            EXPECT_TRUE(dlg.findChild<QLineEdit *>(QString("edit%1").arg(id))) << c.title << " " << id;
+        for (const auto &[id, text] : c.checks) {
+            auto *box = dlg.findChild<QCheckBox *>(QString("check%1").arg(id));
+            ASSERT_TRUE(box) << c.title << " " << id;
+            EXPECT_EQ(box->text(), text);
+        }
+        for (const auto &[id, text] : c.buttons) {
+            auto *b = dlg.findChild<QPushButton *>(QString("button%1").arg(id));
+            ASSERT_TRUE(b) << c.title << " " << id;
+            EXPECT_EQ(b->text(), text);
+        }
+    }
+    PropertyForm light;
+    light.dialog = DLG_LIGHT;
+    light.setNumber(1028, 3);
+    PropertyDialog ldlg(nullptr, light);
+    auto *combo = ldlg.findChild<QComboBox *>("combo1028");
+    ASSERT_TRUE(combo);
+    QStringList items;
+    for (int k = 0; k < combo->count(); ++k)
+        items << combo->itemText(k);
+    EXPECT_EQ(items, (QStringList{"Ambient Light", "Point Light", "Spot Light", "Directional Light",
+                                  "Parallel Point Light"}));
+    EXPECT_EQ(combo->currentIndex(), 3);
+    PropertyForm globals;
+    globals.dialog = DLG_GLOBALS_SYNC;
+    PropertyDialog gdlg(nullptr, globals);
+    EXPECT_EQ(gdlg.findChild<QLineEdit *>("edit1016")->maxLength(), 800);
 }

@@ -59,6 +59,7 @@ class AspectScene : public ::testing::Test {
       tables = true;
     }
     rfix_folder();
+    text_set(ENGINE.data_folder, "data/");  // the hood files of the fresh folder
     memset(BLOCKS.slots, 0, BLOCK_SLOTS);
     memset(BLOCKS.instances, 0, BLOCK_INSTANCES);
     for (int i = 0; i < INSTANCE_COUNT; i++) ASPECTS.share_of[i] = i;

@@ -17,7 +17,7 @@ namespace {
 const uint8_t APP_ID[16] = {0x5A, 0x45, 0x4C, 0x4B, 0x4F, 0x2D, 0x4E, 0x45,
                             0x54, 0x2D, 0x53, 0x45, 0x53, 0x53, 0x31, 0x00};
 
-enum { QUEUE_SIZE = 256, OUTBOX_SIZE = 64, SLICE_MS = 5 };
+enum { QUEUE_SIZE = 256, SLICE_MS = 5 };
 
 struct Player {
   int32_t number;                      // 0 = free entry
@@ -45,8 +45,6 @@ struct NetSession {
   Pending queue[QUEUE_SIZE];    // events not yet handed out
   int32_t queue_head, queue_count;
   ENetPacket* handed;           // packet of the last event handed out
-  ENetPacket* outbox[OUTBOX_SIZE];
-  int32_t outbox_count;
 };
 
 static std::mutex ENET_INIT_LOCK;
@@ -290,22 +288,7 @@ static void service_event(NetSession* s, ENetEvent* ev) {
     default:
       break;
   }
-}
-
-static void outbox_flush(NetSession* s) {
-  for (int32_t i = 0; i < s->outbox_count; ++i) {
-    ENetPacket* p = s->outbox[i];
-    if (s->server) {
-      enet_peer_send(s->server, 0, p);
-      if (p->referenceCount == 0) enet_packet_destroy(p);
-    } else if (s->is_host) {
-      put32(p->data + 1, (uint32_t)s->me);
-      host_broadcast(s, p, s->me);
-    } else {
-      enet_packet_destroy(p);  // alone after the host left: nobody to reach
-    }
-  }
-  s->outbox_count = 0;
+  enet_host_flush(s->host);  // relays, welcomes and notices leave at once
 }
 
 static NetSession* session_new(void) {
@@ -322,7 +305,6 @@ static NetSession* session_new(void) {
   memset(s->queue, 0, sizeof s->queue);
   s->queue_head = s->queue_count = 0;
   s->handed = 0;
-  s->outbox_count = 0;
   return s;
 }
 
@@ -413,7 +395,6 @@ void netsession_close(NetSession* s) {
   {
     std::lock_guard<std::mutex> g(s->lock);
     if (s->host) {
-      outbox_flush(s);
       for (size_t i = 0; i < s->host->peerCount; ++i) {
         ENetPeer* p = &s->host->peers[i];
         if (p->state == ENET_PEER_STATE_CONNECTED) enet_peer_disconnect(p, 0);
@@ -431,8 +412,6 @@ void netsession_close(NetSession* s) {
     s->queue_count = 0;
     packet_release(s->handed);
     s->handed = 0;
-    for (int32_t i = 0; i < s->outbox_count; ++i) enet_packet_destroy(s->outbox[i]);
-    s->outbox_count = 0;
   }
   delete s;
   enet_unuse();
@@ -459,7 +438,6 @@ int32_t netsession_poll(NetSession* s, int32_t wait_ms, NetEvent* out) {
       std::lock_guard<std::mutex> g(s->lock);
       if (queue_take(s, out)) return 1;
       if (!s->host) return 0;
-      outbox_flush(s);
       ENetEvent ev;
       while (s->queue_count == 0 && enet_host_service(s->host, &ev, 0) > 0) service_event(s, &ev);
       if (queue_take(s, out)) return 1;
@@ -474,13 +452,21 @@ int32_t netsession_poll(NetSession* s, int32_t wait_ms, NetEvent* out) {
 int32_t netsession_send_all(NetSession* s, const void* data, int32_t size) {
   if (!s || size < 0 || size > NETSESSION_PAYLOAD_MAX) return 0;
   std::lock_guard<std::mutex> g(s->lock);
-  if (s->outbox_count == OUTBOX_SIZE) return 0;
+  if (!s->host) return 0;
   ENetPacket* p = enet_packet_create(0, (size_t)size + 5, ENET_PACKET_FLAG_RELIABLE);
   if (!p) return 0;
   p->data[0] = 'D';
   put32(p->data + 1, (uint32_t)s->me);
   if (size) memcpy(p->data + 5, data, (size_t)size);
-  s->outbox[s->outbox_count++] = p;
+  if (s->server) {
+    enet_peer_send(s->server, 0, p);
+    if (p->referenceCount == 0) enet_packet_destroy(p);
+  } else if (s->is_host) {
+    host_broadcast(s, p, s->me);
+  } else {
+    enet_packet_destroy(p);  // alone after the host left: nobody to reach
+  }
+  enet_host_flush(s->host);  // out now, not on the next poll
   return 1;
 }
 

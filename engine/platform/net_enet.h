@@ -18,8 +18,8 @@
 // Numbers are little-endian. The host takes a sender's number from the
 // connection it arrived on, never from the packet.
 //
-// Thread use: one thread polls; any thread may send (messages are queued
-// and go out on the next poll, within a few milliseconds).
+// Thread use: one thread polls; any thread may send (a message leaves at
+// once; the poll only waits for incoming traffic outside the lock).
 #pragma once
 #include <stdint.h>
 
@@ -60,7 +60,7 @@ void netsession_close(NetSession* s);
 
 // Waits at most wait_ms for the next event; 1 with *out filled, 0 none.
 int32_t netsession_poll(NetSession* s, int32_t wait_ms, NetEvent* out);
-// Queues a message to every other player. 0 when too long or no memory.
+// Sends a message to every other player. 0 when too long or no memory.
 int32_t netsession_send_all(NetSession* s, const void* data, int32_t size);
 
 int32_t netsession_player(NetSession* s);       // this machine's player number

@@ -3,12 +3,15 @@
 #include "tools/tool_modes.h"
 
 #include "brain/brainfile.h"
+#include "builder/compiler.h"
 #include "core/engine.h"
+#include "tools/colmap_editor.h"
+#include "tools/info_panel.h"
 
-void tool_collision_map(void) {}
+void tool_collision_map(void) { colmap_edit(); }
 void tool_virtual_editor(void) {}
-void tool_info_panel(void) {}
-void tool_compiler(void) {}
+void tool_info_panel(void) { info_panel_run_mode(); }
+void tool_compiler(void) { compiler_screen(); }
 void tool_model_editor(void) {}
 void tool_explosion(void) {}
 void tool_rename_pictures(void) {}

@@ -224,7 +224,12 @@ bool EngineLauncher::run(int commandId)
         QFile::remove(inst + QStringLiteral("netmode.ini"));
         return false;
     }
-    writeRunMode(doc.path, job->runMode, arg);
+    if (!writeRunMode(doc.path, job->runMode, arg)) {
+        // An engine started now would read the request of an earlier job.
+        QFile::remove(inst + QStringLiteral("netmode.ini"));
+        doc.ui.message(QStringLiteral("Unable to write ") + inst + QStringLiteral("runmode.ini"));
+        return false;
+    }
     const bool started = launch(enginePath(), {}, job->waitMode);
     if (!started)
         doc.ui.message(QStringLiteral("Unable to start the engine:\n") + enginePath());

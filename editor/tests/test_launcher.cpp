@@ -13,6 +13,7 @@
 
 #include "fixture.h"
 #include "model/launcher.h"
+#include "model/safe_write.h"
 
 namespace {
 
@@ -253,4 +254,28 @@ TEST(Launcher, InputWhileWaitingHasNoEffect)
     QCoreApplication::processEvents();
     EXPECT_TRUE(timerRan);
     EXPECT_EQ(edit.text(), "");
+}
+
+TEST(Launcher, FailedWritesBeforeATestRunLeaveNoNetworkMarker)
+{
+    LaunchFixture f;
+    f.doc.element(1).setIntField(F_NET_SYNC, 0x2);
+    fx_write(f.inst.file("temp/ok_next"), "");
+    for (int n = 1;; ++n) {
+        ASSERT_LT(n, 50);
+        f.ui.messages.clear();
+        QFile::remove(f.inst.file("temp/seen_runmode.ini"));
+        QFile::remove(f.inst.file("runmode.ini"));
+        safe_write_fail_at(n);
+        const bool ran = f.launcher.run(ID_TEST);
+        safe_write_fail_at(0);
+        EXPECT_FALSE(QFile::exists(f.inst.file("netmode.ini"))) << n;
+        if (!ran) {
+            EXPECT_FALSE(QFile::exists(f.inst.file("temp/seen_runmode.ini"))) << n;  // the engine did not run
+            continue;
+        }
+        EXPECT_TRUE(QFile::exists(f.inst.file("temp/seen_runmode.ini"))) << n;
+        if (QFile::exists(f.inst.file("temp/seen_netmode.ini")))
+            break;  // every write succeeded
+    }
 }

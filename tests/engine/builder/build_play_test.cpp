@@ -4,6 +4,7 @@
 // carried in globvars.dat, the missing-level message and the end picture.
 #include <gtest/gtest.h>
 #include <stdint.h>
+#include <ctype.h>
 #include <string.h>
 
 #include <sstream>
@@ -29,7 +30,9 @@ std::string unscramble(std::string s) {
   return s;
 }
 
-std::string hashed(const std::string& path) {
+// The hashed name of a record's path, which the build takes in lower case.
+std::string hashed(std::string path) {
+  for (char& c : path) c = (char)tolower((unsigned char)c);
   uint32_t h = 0;
   for (unsigned char c : path) h = h * 31u + (uint32_t)(int32_t)(signed char)c;
   char out[16];
@@ -154,7 +157,7 @@ TEST_F(BuildPlay, FolderHoldsTheLevelsDataFilesAndHashedAspects) {
     std::string plain = testenv_read(tree + "images/" + name);
     ASSERT_GT(plain.size(), 8u);
     EXPECT_NE(testenv_read(out + name), plain) << name;
-    EXPECT_EQ(unscramble(testenv_read(out + name)), plain) << name;
+    EXPECT_TRUE(unscramble(testenv_read(out + name)) == plain) << name;
   }
 
   std::vector<std::string> list = lines_of(testenv_read(out + "multilev.ini"));
@@ -173,11 +176,11 @@ TEST_F(BuildPlay, FolderHoldsTheLevelsDataFilesAndHashedAspects) {
   EXPECT_EQ(level1.find(tree), std::string::npos) << "no path of the build machine is left";
   EXPECT_NE(level1.find("exit(global(7))"), std::string::npos) << "brains stay embedded";
   std::string picture = testenv_read(tree + "sprites/default_.pcx");
-  EXPECT_EQ(unscramble(testenv_read(out + sprite)), picture) << "two elements, one copy";
+  EXPECT_TRUE(unscramble(testenv_read(out + sprite)) == picture) << "two elements, one copy";
   std::string level3 = unscramble(testenv_read(out + "level003.prj"));
   std::string missing = hashed(tree + "sprites/nothere.pcx");
   EXPECT_NE(level3.find("|./" + missing + "|"), std::string::npos);
-  EXPECT_EQ(unscramble(testenv_read(out + missing)), picture) << "a missing aspect becomes its default";
+  EXPECT_TRUE(unscramble(testenv_read(out + missing)) == picture) << "a missing aspect becomes its default";
 }
 
 TEST_F(BuildPlay, EngineCopyCarriesTheChosenWindowName) {

@@ -1,0 +1,63 @@
+// browser_input.cpp -- scripted tool input: mouse states and keys that the
+// tools take one per pump, so tests and headless runs can drive them.
+#include "core/engine.h"
+#include "ui/browser.h"
+#include "ui/panel.h"
+
+struct ToolScriptEntry {
+  int32_t x, y, buttons;        // mouse state after the pump
+  int32_t character, scan_code; // key queued with it (0, 0: none)
+};
+
+// Scripted input.
+static struct {
+  ToolScriptEntry entries[TOOL_SCRIPT_SIZE];
+  int32_t count;     // entries pushed
+  int32_t next;      // next entry to use
+  int32_t holding;   // buttons of the last entry used (kept until the next)
+  int32_t active;    // 1 while the last entry used still holds the mouse
+  void (*watcher)(int32_t entry);  // told of every entry used, 0 none
+} TOOLSCRIPT;
+
+void tool_input_watch(void (*watcher)(int32_t entry)) { TOOLSCRIPT.watcher = watcher; }
+
+void tool_input_push(int32_t x, int32_t y, int32_t buttons, int32_t character, int32_t scan_code) {
+  if (TOOLSCRIPT.count >= TOOL_SCRIPT_SIZE) return;
+  TOOLSCRIPT.entries[TOOLSCRIPT.count++] = {x, y, buttons & 3, character, scan_code};
+}
+
+void tool_input_clear(void) {
+  TOOLSCRIPT.count = TOOLSCRIPT.next = 0;
+  TOOLSCRIPT.active = 0;
+}
+
+int32_t tool_input_pending(void) { return TOOLSCRIPT.count - TOOLSCRIPT.next; }
+
+void tool_input_pump(void) {
+  present_and_pump();
+  if (TOOLSCRIPT.next < TOOLSCRIPT.count) {
+    const ToolScriptEntry& e = TOOLSCRIPT.entries[TOOLSCRIPT.next++];
+    TEXTRT.mouse_x = e.x < 0 ? 0 : e.x > 639 ? 639 : e.x;
+    TEXTRT.mouse_y = e.y < 0 ? 0 : e.y > 479 ? 479 : e.y;
+    TEXTRT.mouse_buttons = e.buttons;
+    if (e.character || e.scan_code) typed_queue_push(e.character, e.scan_code);
+    TOOLSCRIPT.active = 1;
+    if (TOOLSCRIPT.watcher) TOOLSCRIPT.watcher(TOOLSCRIPT.next - 1);
+  } else if (TOOLSCRIPT.active && ENGINE.headless) {
+    TEXTRT.mouse_buttons = 0;   // a used-up script lets go of the mouse
+  }
+}
+
+int32_t tool_input_idle(void) {
+  return ENGINE.headless && TOOLSCRIPT.next >= TOOLSCRIPT.count;
+}
+
+void tool_input_release(void) {
+  while (TEXTRT.mouse_buttons & 3) {
+    if (tool_input_idle()) {
+      TEXTRT.mouse_buttons = 0;
+      return;
+    }
+    tool_input_pump();
+  }
+}

@@ -1,10 +1,11 @@
 // session.cpp -- network session set-up (the "Network connection" dialog),
 // the receive thread and the session end.
 //
-// The dialog asks Host, Join or Cancel. The address a machine joins (and
-// the port a host listens on) is "127.0.0.1:47310" unless ZELKO_NET_ADDRESS
-// gives "address[:port]"; ZELKO_NET_ROLE=host or join answers the dialog
-// without a box (runs without a display, automated play).
+// The dialog asks Host, Join or Cancel. ZELKO_NET_ADDRESS gives
+// "address[:port]" (port 47310 when left out): the session a machine joins,
+// and the address and port a host listens on. Without it a host listens on
+// every interface and a joiner tries 127.0.0.1. ZELKO_NET_ROLE=host or join
+// answers the dialog without a box (runs without a display, automated play).
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -142,7 +143,8 @@ static int32_t net_dialog(void) {
     if (choice < 0 || choice == 2) return 0;
     NetSession* s = 0;
     if (choice == 0) {
-      s = netsession_host("0.0.0.0", port, "unknown", NETSESSION_PLAYERS_MAX);
+      s = netsession_host(given && *given ? address : "0.0.0.0", port, "unknown",
+                          NETSESSION_PLAYERS_MAX);
       if (!s) netdialog_ask("Network connection", "Could not host session!", OK_BUTTON, 1);
     } else {
       char login[64];

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "brain/tick.h"
@@ -136,6 +137,72 @@ TEST_F(Play, HostAndPeerExchangeRecordsThroughTheTick) {
   EXPECT_EQ(NET.active, 0);
   EXPECT_EQ(TICK.network, 0);
   EXPECT_EQ(NET.session, nullptr);
+}
+
+// A free loopback port: one a session was just given and has let go.
+uint16_t free_port() {
+  NetSession* s = netsession_host("127.0.0.1", 0, "unknown", 1);
+  uint16_t port = netsession_port(s);
+  netsession_close(s);
+  return port;
+}
+
+TEST_F(Play, ConnectionDialogAnsweredFromTheEnvironment) {
+  // Headless: no box can be shown, so "launch anyway" goes on.
+  setenv("ZELKO_HEADLESS", "1", 0);
+  engine_memory_init();
+  std::string port = std::to_string(free_port());
+  std::string at = "127.0.0.1:" + port;
+  struct Case {
+    const char* what;
+    const char* role;
+    std::string address;
+    int32_t active, host;
+  } cases[] = {
+      {"host on the given address", "host", at, -1, -1},
+      {"port out of range: launched without network", "host", "127.0.0.1:99999", 0, 0},
+      {"port not a number", "join", "127.0.0.1:x", 0, 0},
+      {"unknown role is a cancel", "watch", at, 0, 0},
+  };
+  for (const Case& c : cases) {
+    setenv("ZELKO_NET_ROLE", c.role, 1);
+    setenv("ZELKO_NET_ADDRESS", c.address.c_str(), 1);
+    EXPECT_EQ(net_session_setup(), 1) << c.what;
+    EXPECT_EQ(NET.active, c.active) << c.what;
+    EXPECT_EQ(NET.host, c.host) << c.what;
+    if (c.active) {
+      // Somebody can join the session the dialog opened.
+      NetSession* peer = netsession_join("127.0.0.1", (uint16_t)std::stoi(port), "late", 3000);
+      EXPECT_NE(peer, nullptr) << c.what;
+      EXPECT_TRUE(eventually([] { return notice_seen("\"late\" has joined\r\n"); })) << c.what;
+      if (peer) netsession_close(peer);
+    }
+    net_session_close();
+  }
+  // Join through the dialog: the other machine hosts here.
+  NetSession* other = netsession_host("127.0.0.1", (uint16_t)std::stoi(port), "unknown", 4);
+  ASSERT_NE(other, nullptr);
+  setenv("ZELKO_NET_ROLE", "join", 1);
+  setenv("ZELKO_NET_ADDRESS", at.c_str(), 1);
+  bool done = false;
+  int32_t result = 0;
+  std::thread t([&] {
+    result = net_session_setup();
+    __atomic_store_n(&done, true, __ATOMIC_RELEASE);
+  });
+  uint32_t start = enet_time_get();
+  while (!__atomic_load_n(&done, __ATOMIC_ACQUIRE) && enet_time_get() - start < 8000) {
+    NetEvent ev;
+    netsession_poll(other, 10, &ev);
+  }
+  t.join();
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(NET.active, -1);
+  EXPECT_EQ(NET.host, 0);
+  net_session_close();
+  netsession_close(other);
+  unsetenv("ZELKO_NET_ROLE");
+  unsetenv("ZELKO_NET_ADDRESS");
 }
 
 }  // namespace

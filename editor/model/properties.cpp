@@ -60,7 +60,7 @@ const QVector<DialogInfo> &dialog_table()
          {edit(1026, "Number Of Digits (1-10)"), edit(1025, "Mantissa Digits (0-9)"), check(1024, "Show Sign")}},
         {DLG_CAMERA, "Camera Properties", {ranged(1027, "Field Of View (5-12)", 5, 12)}},
         {DLG_LIGHT, "Light Properties",
-         {{1028, K::Combo, "Light Type"}, label("Light Color (RGB, 0-255)"), ranged(1030, "", 0, 255),
+         {{1028, K::Combo, "Light Type"}, group("Light Color (RGB, 0-255)"), ranged(1030, "", 0, 255),
           ranged(1031, "", 0, 255), ranged(1032, "", 0, 255), button(1033, "Color Picker"),
           ranged(1029, "Light Intensity (0-1023)", 0, 1023)},
          {"Ambient Light", "Point Light", "Spot Light", "Directional Light", "Parallel Point Light"}},

@@ -139,6 +139,50 @@ TEST_F(Play, HostAndPeerExchangeRecordsThroughTheTick) {
   EXPECT_EQ(NET.session, nullptr);
 }
 
+// Data messages that reach a session within ms.
+int32_t messages_within(NetSession* s, int32_t ms) {
+  int32_t n = 0;
+  uint32_t start = enet_time_get();
+  while ((int32_t)(enet_time_get() - start) < ms) {
+    NetEvent ev;
+    if (netsession_poll(s, 10, &ev) && ev.kind == NETEVENT_DATA) n++;
+  }
+  return n;
+}
+
+TEST_F(Play, SendsEveryNinetyTicksOrWhenTheOthersHaveSpoken) {
+  engine_memory_init();
+  memset(BLOCKS.slots, 0, BLOCK_SLOTS);
+  PROJECT.last = 0;
+  slot(0)[W_NET_BITS] = SYNC_POSITION;
+  SETUP.net_globals_count = 0;
+  NetSession* own = netsession_host("127.0.0.1", 0, "unknown", 8);
+  ASSERT_NE(own, nullptr);
+  net_session_start(own, 1);
+  net_delay_reset();
+  NetSession* peer = netsession_join("127.0.0.1", netsession_port(own), "peer", 3000);
+  ASSERT_NE(peer, nullptr);
+  ASSERT_TRUE(eventually([] { return notice_seen("\"peer\" has joined\r\n"); }));
+  TICK.count = 1;
+  // The first tick sends, then one every 90 ticks.
+  brain_tick();
+  EXPECT_EQ(messages_within(peer, 150), 1);
+  for (int t = 0; t < 89; ++t) brain_tick();
+  EXPECT_EQ(messages_within(peer, 150), 0);
+  brain_tick();
+  EXPECT_EQ(messages_within(peer, 150), 1);
+  // A message from the only other machine brings the next send forward.
+  std::vector<uint8_t> m = message(SETUP.net_check, 1, 0, 1, 2, 3);
+  ASSERT_TRUE(netsession_send_all(peer, m.data(), (int32_t)m.size()));
+  ASSERT_TRUE(eventually([] {
+    std::lock_guard<std::mutex> g(NET_LOCK);
+    return NET.countdown == 0;
+  }));
+  brain_tick();
+  EXPECT_EQ(messages_within(peer, 150), 1);
+  netsession_close(peer);
+}
+
 // A free loopback port: one a session was just given and has let go.
 uint16_t free_port() {
   NetSession* s = netsession_host("127.0.0.1", 0, "unknown", 1);

@@ -223,6 +223,31 @@ TEST_F(AspectScene, RaysFromAnElementFindWhatItFaces) {
   EXPECT_EQ(call("visual_ray", addr(4), 0), addr(1));
 }
 
+// An X-visual keeps its meshes in child frames of its instance frame: the
+// pointer pick (which looks at the frame under the root) finds it, the ray
+// (which looks at the frame holding the mesh) gives 0 but writes the point.
+TEST_F(AspectScene, XVisualsArePickedByPointerButNotNamedByRays) {
+  rfix_write("x/quad.x",
+             "xof 0302txt 0032\r\nFrame Root {\r\n Frame A {\r\n  Mesh Quad {\r\n   4;\r\n"
+             "   -2.0;2.0;0.0;,\r\n   2.0;2.0;0.0;,\r\n   2.0;-2.0;0.0;,\r\n   -2.0;-2.0;0.0;;\r\n"
+             "   2;\r\n   3;0,1,2;,\r\n   3;0,2,3;;\r\n  }\r\n }\r\n}\r\n");
+  camera(0, "0/0/639/479/0/0&0/8");
+  int i = instance_for(1);
+  text* t = text_set(text_new(), "x/quad.x");
+  aspect_load_xvisual(1, t, i, 1);
+  text_release(t);
+  place(1, 0, 0, 10);
+  instance_for(2);
+  slot(2)[W_INSTANCE] = 0;
+  instance_for(3);
+  scene_build();
+  draw();
+  EXPECT_EQ(pointer(320, 240), addr(1));
+  EXPECT_EQ(call("visual_ray", addr(2), addr(3)), 0);
+  EXPECT_NEAR(slot(3)[W_POS_Z], 10 * 512000, 600);
+  EXPECT_NEAR(slot(3)[W_POS_X], 0, 600);
+}
+
 TEST_F(AspectScene, FrameColourOverridesAndRestoresOneAnimationFrame) {
   camera(0, "0/0/639/479/0/0&0/8");
   visual(1, "red", 0, 0, 10, 2);

@@ -4,8 +4,10 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
@@ -328,4 +330,48 @@ TEST(Dialogs, AboutBoxAndTextLimits)
         dlg.edit->insert(c.typed);
         EXPECT_EQ(dlg.text(), c.kept) << c.typed;
     }
+}
+
+TEST(PropertyDialogs, MenuCommandOpensTheDialogAndWritesTheRecord)
+{
+    FrameFixture f;
+    // Numeric Editor on the second tree: a box typed in the real dialog reaches its field.
+    f.selectRows({2});
+    QString title;
+    QTimer::singleShot(0, [&] {
+        QWidget *dlg = QApplication::activeModalWidget();
+        ASSERT_TRUE(dlg);
+        title = dlg->windowTitle();
+        dlg->findChild<QLineEdit *>("edit1019")->setText("2.5");
+        dlg->findChild<QLineEdit *>("edit1035")->setText("9");
+        dlg->findChild<QPushButton *>("button1")->click();
+    });
+    f.frame->runCommand(ID_NUMERIC_EDITOR);
+    EXPECT_EQ(title, "Numeric Editor (element starting condition)");
+    EXPECT_EQ(f.doc.element(2).field(F_POS_X), "2.500");
+    EXPECT_EQ(f.doc.element(2).field(F_ID), "9");
+    EXPECT_EQ(f.doc.element(1).field(F_POS_X), "0");
+
+    // Camera Properties: 13 is refused with a message box and the dialog stays; Cancel keeps the field.
+    f.selectRows({0});
+    QStringList seen;
+    QTimer::singleShot(0, [&] {
+        QWidget *dlg = QApplication::activeModalWidget();
+        ASSERT_TRUE(dlg);
+        dlg->findChild<QLineEdit *>("edit1027")->setText("13");
+        QTimer::singleShot(0, [&, dlg] {
+            QWidget *box = QApplication::activeModalWidget();
+            seen << (box ? box->findChild<QLabel *>("qt_msgbox_label")->text() : QString());
+            if (auto *mb = qobject_cast<QMessageBox *>(box))
+                mb->accept();
+            QTimer::singleShot(0, [&, dlg] {
+                seen << (QApplication::activeModalWidget() == dlg ? "still open" : "closed");
+                dlg->findChild<QPushButton *>("button2")->click();
+            });
+        });
+        dlg->findChild<QPushButton *>("button1")->click();
+    });
+    f.frame->runCommand(ID_ASPECT);
+    EXPECT_EQ(seen, (QStringList{"Please enter an integer between 5 and 12.", "still open"}));
+    EXPECT_EQ(f.doc.element(0).field(F_TYPE_SETTINGS), "0/0/639/479");
 }

@@ -6,6 +6,7 @@
 #include <string.h>
 #include <time.h>
 
+#include "brain/builtins/aspect.h"
 #include "brain/builtins/motion.h"
 #include "brain/builtins/state.h"
 #include "brain/compiler.h"
@@ -94,6 +95,7 @@ static void prepare(void) {
   PANEL.overlay = 1;
   TESTRUN.saved_clipping = SETTINGS.sprite_clipping;
   SETTINGS.sprite_clipping = 1;
+  fog_load();  // the project's own fog, which the run puts back at its end
   TESTRUN.saved_fog_start = FOG.start;
   TESTRUN.saved_fog_end = FOG.end;
   TESTRUN.saved_fog_colour = FOG.colour;

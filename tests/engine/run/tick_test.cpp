@@ -142,9 +142,11 @@ TEST(TestRun, RestoresMapFogAndClippingAndLoadsGlobals) {
   ASSERT_EQ(project_element_count(), 2);
 
   for (int32_t i = 0; i < BLOCK_COLLISION_MAP; ++i) BLOCKS.collision_map[i] = (uint8_t)(i * 7);
-  FOG.start = 1000;
-  FOG.end = 2000;
-  FOG.colour = 0x00FF00;
+  // The project's fog (metres in the visibility settings) is what the run
+  // starts from and what it puts back.
+  PROJECT.visibility.fog_start = 2;
+  PROJECT.visibility.fog_end = 4;
+  PROJECT.visibility.fog_colour = 0x00FF00;
   SETTINGS.sprite_clipping = 5;
   std::vector<uint8_t> map(BLOCKS.collision_map, BLOCKS.collision_map + BLOCK_COLLISION_MAP);
 
@@ -160,8 +162,8 @@ TEST(TestRun, RestoresMapFogAndClippingAndLoadsGlobals) {
   EXPECT_EQ(slot(0)[W_RUN_COUNT], 13);
   EXPECT_EQ(slot(1)[W_RUN_COUNT], 0);  // switched off in its record
   EXPECT_EQ(std::vector<uint8_t>(BLOCKS.collision_map, BLOCKS.collision_map + BLOCK_COLLISION_MAP), map);
-  EXPECT_EQ(FOG.start, 1000);
-  EXPECT_EQ(FOG.end, 2000);
+  EXPECT_EQ(FOG.start, 2 * 512);
+  EXPECT_EQ(FOG.end, 4 * 512);
   EXPECT_EQ(FOG.colour, 0x00FF00);
   EXPECT_EQ(FOG.colour16, 0x07E0);
   EXPECT_EQ(SETTINGS.sprite_clipping, 5);

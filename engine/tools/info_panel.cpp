@@ -197,7 +197,11 @@ void info_panel_edit(int32_t e) {
     else if (scan == SCAN_PGUP || (hit >= 0 && hit == page.previous)) step = -1;
     else if (hit == 0) {
       int32_t chosen = element_chooser(text_to_int(param_value(e, v)));
-      param_set_value(e, v, text_from_int(chosen));
+      // A copy of its own: the setter reads the table before the value.
+      text* number = text_new();
+      text_copy(number, text_from_int(chosen));
+      param_set_value(e, v, number);
+      text_release(number);
     } else if (hit >= 0 && hit == page.reset) {
       tool_input_release();
       if (ask_reset()) brain_parse_header(e);

@@ -17,6 +17,7 @@
 #include "project/project.h"
 #include "project/setup.h"
 #include "project/slot.h"
+#include "sim/collide.h"
 #include "sim/ground.h"
 #include "testenv.h"
 #include "text/text.h"
@@ -80,6 +81,7 @@ class BuiltinTest : public ::testing::Test {
     memset(BLOCKS.collision_map, 0, BLOCK_COLLISION_MAP);
     BLOCKS.arena_fill = 0;
     PROJECT.last = elements - 1;
+    collision_list_build();  // the run's list with its room, empty
     SETUP.ground_map_slot = -1;
   }
   void SetUp() override { begin(8); }

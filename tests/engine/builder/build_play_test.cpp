@@ -100,7 +100,10 @@ class BuildPlay : public ::testing::Test {
     tree = testenv_fresh_tree();
     out = tree + "zelkoexe/";
     std::vector<RunElement> first = {
-        {"starter", "var n=0\nn=n+1\nglobal_set(5,42)\nexit(global(7))\n", 1},
+        // With global 8 at 1 it saves the state in its first tick; a
+        // resumed copy goes on counting from there and ends play.
+        {"starter", "var n=0\nn=n+1\nglobal_set(5,42)\nif global(8)=1\nglobal_set(8,2)\nsave()\nendif\n"
+                    "global_set(21,n)\nexit(global(7))\nif n>5\nexit(-2)\nendif\n", 1},
         {"twin a", "var k=0\n", 1},
         {"twin b", "var k=0\n", 0},
     };
@@ -111,6 +114,8 @@ class BuildPlay : public ::testing::Test {
         {"missing aspect", "var k=0\n", 1},
     };
     testenv_write(tree + "projects/t/third.prj", project(third, {"-", "./sprites/nothere.pcx"}));
+    std::vector<RunElement> fifth = {{"resumer", "var n=0\nresume()\n", 1}};
+    testenv_write(tree + "projects/t/fifth.prj", project(fifth, {"-"}));
     // A brain that does not compile keeps its project out of the build.
     std::vector<RunElement> broken = {{"broken", "var n=0\nthis is no brain (\n", 1}};
     testenv_write(tree + "projects/t/broken.prj", project(broken, {"-"}));
@@ -119,6 +124,7 @@ class BuildPlay : public ::testing::Test {
       if (k == 0) list += "./images/wait_.pcx|./images/anykey_.pcx|./projects/t/first.prj|1|first extra\r\n";
       else if (k == 2) list += "./images/wait_.pcx|./images/default_.pcx|./projects/t/third.prj|1|\r\n";
       else if (k == 3) list += "./images/wait_.pcx|./images/anykey_.pcx|./projects/t/broken.prj|1|\r\n";
+      else if (k == 4) list += "./images/wait_.pcx|./images/anykey_.pcx|./projects/t/fifth.prj|1|\r\n";
       else list += "./images/wait_.pcx|./images/anykey_.pcx|./projects/myprj/default_.prj|0|\r\n";
     }
     testenv_write(tree + "data/multilev.ini", list);
@@ -200,19 +206,24 @@ TEST_F(BuildPlay, EngineCopyCarriesTheChosenWindowName) {
 TEST_F(BuildPlay, BuiltCopyPlaysLevelsByTheExitRequest) {
   struct Case {
     const char* what;
-    int32_t exit_of_level1;
+    int32_t exit_of_level1, save;
     bool level3_played, missing_message, end_picture;
+    int32_t last_count, complete_pictures;
   } cases[] = {
-      {"exit to level 3, which ends with the end picture", 3, true, false, true},
-      {"exit to a level that is not there", 2, false, true, true},
-      {"exit to the operating system", -3, false, false, false},
-      {"exit to the end screen", -2, false, false, true},
-      {"level 0 does not exist: end picture, no message", 0, false, false, true},
+      {"exit to level 3, which ends with the end picture", 3, 0, true, false, true, 5, 1},
+      {"exit to a level that is not there", 2, 0, false, true, true, 5, 1},
+      {"exit to the operating system", -3, 0, false, false, false, 5, 1},
+      {"exit to the end screen", -2, 0, false, false, true, 5, 1},
+      {"level 0 does not exist: end picture, no message", 0, 0, false, false, true, 5, 1},
+      // Four ticks and one loop step per level; the resumed slot counts on
+      // from 1, and the resumed load shows no load-complete picture.
+      {"saved in level 1, resumed from level 5", 5, 1, false, false, true, 6, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::string log;
-    ASSERT_EQ(play(globvars({{7, c.exit_of_level1}, {6, -1}, {100, 12345}}), &log), 0);
+    testenv_remove_tree(out + "curr0.dat");
+    ASSERT_EQ(play(globvars({{7, c.exit_of_level1}, {8, c.save}, {6, -1}, {100, 12345}}), &log), 0);
     std::string g = testenv_read(out + "globvars.dat");
     ASSERT_EQ(g.size(), 8192u);
     EXPECT_EQ(global_at(g, 5), 42) << "written by level 1";
@@ -220,7 +231,13 @@ TEST_F(BuildPlay, BuiltCopyPlaysLevelsByTheExitRequest) {
     EXPECT_EQ(global_at(g, 6), c.level3_played ? 43 : -1) << "level 3 reads what level 1 left";
     EXPECT_EQ(log.find("Sub-project 002 not found, error!") != std::string::npos, c.missing_message) << log;
     EXPECT_EQ(log.find("RUNNER: end picture shown") != std::string::npos, c.end_picture) << log;
-    EXPECT_EQ(log.find("load-complete picture") != std::string::npos, true) << "level 1 shows anykey_";
+    EXPECT_EQ(global_at(g, 21), c.last_count);
+    EXPECT_EQ(testenv_exists(out + "curr0.dat"), c.save == 1);
+    size_t shown = 0;
+    for (size_t at = log.find("load-complete picture"); at != std::string::npos;
+         at = log.find("load-complete picture", at + 1))
+      ++shown;
+    EXPECT_EQ(shown, (size_t)c.complete_pictures) << log;
     EXPECT_EQ(log.find("Sub-project 001"), std::string::npos);
     EXPECT_FALSE(testenv_exists(out + "temp.tmp")) << "the unpack file is deleted";
     EXPECT_FALSE(testenv_exists(out + "e0.bra")) << "brain working copies are removed";

@@ -176,6 +176,11 @@ static void describe(int32_t x, int32_t y, int32_t c, int32_t r, int32_t buttons
   if (G.e >= 2) paint_pair(G.e - 2, G.e - 1);
 }
 
+void colmap_run_mode(void) {
+  tool_input_load_env();
+  colmap_edit();
+}
+
 void colmap_edit(void) {
   G = colmap_grid();
   TRACE.tx = TRACE.ty = 0;

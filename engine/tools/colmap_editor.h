@@ -21,8 +21,10 @@ struct ColmapGrid {
   int32_t l, h;     // origin
 };
 
-// The collision map editor (run mode 2); the caller saves the project.
+// The collision map editor; the caller saves the project.
 void colmap_edit(void);
+// Run mode 2: scripted input from ZELKO_TOOL_INPUT when given, then the editor.
+void colmap_run_mode(void);
 // Panel palette index of a colour (the editor's conversion).
 int32_t colmap_palette_index(int32_t r, int32_t g, int32_t b);
 // Panel colour of a pair value (81 for 0 and for values above 11).

@@ -225,6 +225,7 @@ void info_panel_edit(int32_t e) {
 
 void info_panel_run_mode(void) {
   if (PROJECT.last < 0) return;
+  tool_input_load_env();
   info_panel_edit(clamp_value(ENGINE.selected_element, 0, PROJECT.last));
 }
 

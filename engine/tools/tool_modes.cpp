@@ -8,7 +8,7 @@
 #include "tools/colmap_editor.h"
 #include "tools/info_panel.h"
 
-void tool_collision_map(void) { colmap_edit(); }
+void tool_collision_map(void) { colmap_run_mode(); }
 void tool_virtual_editor(void) {}
 void tool_info_panel(void) { info_panel_run_mode(); }
 void tool_compiler(void) { compiler_screen(); }

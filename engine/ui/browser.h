@@ -35,6 +35,12 @@ int32_t tool_input_idle(void);
 // or is used up).
 void tool_input_release(void);
 
+// Reads scripted input for a tool run mode from the file named by the
+// environment variable ZELKO_TOOL_INPUT (headless runs of the real engine):
+// one entry a line, "X Y BUTTONS [CHARACTER SCAN]", blank lines and "#"
+// comments ignored. Returns the entries read, -1 when the file is missing.
+int32_t tool_input_load_env(void);
+
 // ---- browser_list.cpp: list browser -------------------------------------------
 // Full name of the chosen file, or "" when cancelled (result text). The
 // start path names a file or a folder (folder part up to its last "/", "\"

@@ -1,5 +1,8 @@
 // browser_input.cpp -- scripted tool input: mouse states and keys that the
 // tools take one per pump, so tests and headless runs can drive them.
+#include <stdio.h>
+#include <stdlib.h>
+
 #include "core/engine.h"
 #include "ui/browser.h"
 #include "ui/panel.h"
@@ -60,4 +63,26 @@ void tool_input_release(void) {
     }
     tool_input_pump();
   }
+}
+
+int32_t tool_input_load_env(void) {
+  const char* path = getenv("ZELKO_TOOL_INPUT");
+  if (!path || !*path) return -1;
+  FILE* f = fopen(path, "rb");
+  if (!f) {
+    fprintf(stderr, "TOOLS: cannot read the tool input %s\n", path);
+    return -1;
+  }
+  char line[256];
+  int32_t n = 0;
+  while (fgets(line, sizeof line, f)) {
+    int x = 0, y = 0, buttons = 0, character = 0, scan = 0;
+    if (line[0] == '#') continue;
+    int got = sscanf(line, "%d %d %d %d %d", &x, &y, &buttons, &character, &scan);
+    if (got < 3) continue;
+    tool_input_push(x, y, buttons, got >= 4 ? character : 0, got >= 5 ? scan : 0);
+    ++n;
+  }
+  fclose(f);
+  return n;
 }

@@ -101,6 +101,14 @@ TEST_F(Colmap, ClicksStepTheCodeAndKeepTheMapSymmetric) {
   EXPECT_EQ(cell(2, 5), 1);
   EXPECT_EQ(cell(3, 3), 0);
   EXPECT_EQ(cell(1, 4), 2);
+  // 200 elements: cells of 3 x 2 pixels from (20, 40); the pair 10 / 150.
+  typed_elements(std::vector<int>(200, 1));
+  memset(BLOCKS.collision_map, 0, 65536);
+  tool_input_clear();
+  click(20 + 150 * 3, 40 + 10 * 2);
+  colmap_edit();
+  EXPECT_EQ(cell(150, 10), 1);
+  EXPECT_EQ(cell(10, 150), 1);
 }
 
 TEST_F(Colmap, UnsupportedPairsIconsAndOutsideChangeNothing) {
@@ -172,6 +180,46 @@ TEST(ColmapEngine, RunModeTwoSavesTheEditedMapAndKeepsVisibility) {
   EXPECT_EQ(saved.substr(65024, 36), map.substr(65024, 36)) << "visibility settings kept";
   std::string project = testenv_read(prj);
   for (const char* n : {"alpha|", "beta|", "gamma|"}) EXPECT_NE(project.find(n), std::string::npos) << n;
+  testenv_remove_tree(tree);
+}
+
+std::vector<std::string> record_of(const std::string& project, const std::string& name) {
+  size_t at = project.find("\r\n" + name + "|");
+  std::vector<std::string> fields;
+  if (at == std::string::npos) return fields;
+  std::string line = project.substr(at + 2, project.find("\r\n", at + 2) - at - 2);
+  size_t start = 0;
+  for (;;) {
+    size_t bar = line.find('|', start);
+    fields.push_back(line.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+    if (bar == std::string::npos) break;
+    start = bar + 1;
+  }
+  return fields;
+}
+
+TEST(InfoPanelEngine, RunModeFiveSavesTheEditedParameter) {
+  const std::string tree = testenv_fresh_tree();
+  const std::string prj = tree + "projects/ip.prj";
+  std::string r = element_record("alpha");
+  std::vector<std::string> f = record_of("\r\n" + r + "\r\n", "alpha");
+  ASSERT_EQ(f.size(), 50u);
+  f[34] = "2/2/5/1020/3/1.5/1016";
+  std::string rec;
+  for (size_t i = 0; i < f.size(); ++i) rec += (i ? "|" : "") + f[i];
+  testenv_write(prj, ";v1.0\r\n1\r\n" + rec + "\r\n||\r\n@0\r\n; Test.\r\nuserint speed=5\r\nusermet d=1.5\r\n");
+  // "7" into the first value, PgDn, Backspace into the second, Esc.
+  testenv_write(tree + "script.txt", "0 0 0 55 8\n0 0 0 0 81\n0 0 0 8 14\n0 0 0 27 1\n");
+  testenv_write(tree + "runmode.ini", prj + "\r\n5\r\n0\r\n0\r\n0\r\n");
+  int status = testenv_run(tree, testenv_engine(tree), {},
+                           {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null",
+                            "ZELKO_HEADLESS=1", "ZELKO_TOOL_INPUT=" + tree + "script.txt"}, 60);
+  EXPECT_EQ(status, 0);
+  std::vector<std::string> saved = record_of(testenv_read(prj), "alpha");
+  ASSERT_EQ(saved.size(), 50u);
+  EXPECT_EQ(saved[34], "2/2/57/1020/3/1./1016");
+  EXPECT_EQ(saved[44], "1") << "field 45: the parameter shown last";
+  EXPECT_EQ(saved[45], "1") << "field 46: its page minus one";
   testenv_remove_tree(tree);
 }
 

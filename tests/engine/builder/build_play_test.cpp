@@ -94,8 +94,9 @@ int32_t global_at(const std::string& g, int index) {
 class BuildPlay : public ::testing::Test {
  protected:
   static std::string tree, out;
-  // Entry 0: level 1 exits to the level named by global 7 and leaves 42 in
-  // global 5. Entry 1 is off. Entry 2: level 3 adds one to global 5 into 6.
+  // Entry 0: level 1 exits to the level named by global 7, leaves 42 in
+  // global 5 and sets the engine value from global 23. Entry 1 is off.
+  // Entry 2: level 3 adds one to global 5 into 6, engine value into 22.
   static void SetUpTestSuite() {
     tree = testenv_fresh_tree();
     out = tree + "zelkoexe/";
@@ -103,14 +104,15 @@ class BuildPlay : public ::testing::Test {
         // With global 8 at 1 it saves the state in its first tick; a
         // resumed copy goes on counting from there and ends play.
         {"starter", "var n=0\nn=n+1\nglobal_set(5,42)\nif global(8)=1\nglobal_set(8,2)\nsave()\nendif\n"
-                    "global_set(21,n)\nexit(global(7))\nif n>5\nexit(-2)\nendif\n", 1},
+                    "global_set(21,n)\nexit(global(7))\nif n>5\nexit(-2)\nendif\n"
+                    "if global(23)>0\nengine_set(global(23))\nendif\n", 1},
         {"twin a", "var k=0\n", 1},
         {"twin b", "var k=0\n", 0},
     };
     testenv_write(tree + "projects/t/first.prj",
                   project(first, {"-", "./sprites/default_.pcx", "./sprites/default_.pcx"}));
     std::vector<RunElement> third = {
-        {"finisher", "var n=0\nglobal_set(6,global(5)+1)\nexit(-2)\n", 1},
+        {"finisher", "var n=0\nglobal_set(6,global(5)+1)\nglobal_set(22,engine_get())\nexit(-2)\n", 1},
         {"missing aspect", "var k=0\n", 1},
     };
     testenv_write(tree + "projects/t/third.prj", project(third, {"-", "./sprites/nothere.pcx"}));
@@ -139,6 +141,7 @@ class BuildPlay : public ::testing::Test {
   // its status and the panel and runner lines it wrote to stderr.
   static int play(const std::string& preset, std::string* log) {
     testenv_write(out + "globvars.dat", preset);
+    testenv_remove_tree(out + "quality.dat");  // each run from the default quality word
     int status = testenv_run(out, "/bin/sh", {"-c", "./zelkoexe.exe 2> play.log"}, {}, 120);
     *log = testenv_read(out + "play.log");
     return status;
@@ -223,12 +226,16 @@ TEST_F(BuildPlay, BuiltCopyPlaysLevelsByTheExitRequest) {
     SCOPED_TRACE(c.what);
     std::string log;
     testenv_remove_tree(out + "curr0.dat");
-    ASSERT_EQ(play(globvars({{7, c.exit_of_level1}, {8, c.save}, {6, -1}, {100, 12345}}), &log), 0);
+    const int32_t quality = 0x30E;  // the default without the hardware bit
+    ASSERT_EQ(play(globvars({{7, c.exit_of_level1}, {8, c.save}, {6, -1}, {22, -1}, {23, quality},
+                             {100, 12345}}), &log), 0);
     std::string g = testenv_read(out + "globvars.dat");
     ASSERT_EQ(g.size(), 8192u);
     EXPECT_EQ(global_at(g, 5), 42) << "written by level 1";
     EXPECT_EQ(global_at(g, 100), 12345) << "globals start from globvars.dat";
     EXPECT_EQ(global_at(g, 6), c.level3_played ? 43 : -1) << "level 3 reads what level 1 left";
+    EXPECT_EQ(global_at(g, 22), c.level3_played ? quality : -1) << "the engine value set in level 1";
+    if (c.level3_played) EXPECT_EQ(global_at(testenv_read(out + "quality.dat"), 0), quality);
     EXPECT_EQ(log.find("Sub-project 002 not found, error!") != std::string::npos, c.missing_message) << log;
     EXPECT_EQ(log.find("RUNNER: end picture shown") != std::string::npos, c.end_picture) << log;
     EXPECT_EQ(global_at(g, 21), c.last_count);

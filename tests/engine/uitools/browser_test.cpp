@@ -89,6 +89,10 @@ TEST_F(Browser, ListChoosesByClickFoldersFirstAndCancels) {
   tool_input_clear();
   click(L.list_x(), L.row_y(10));
   EXPECT_EQ(list(dir), "");
+  // Backspace acts like a click at the pointer.
+  tool_input_clear();
+  key(8, SC_BACKSPACE, L.list_x(), L.row_y(3));
+  EXPECT_EQ(list(dir), dir + "zeta.txt");
   // The pattern filters the files, never the folders.
   tool_input_clear();
   click(L.list_x(), L.row_y(1));
@@ -227,6 +231,9 @@ TEST_F(Browser, ThumbnailPagesPreviewsAndChoice) {
     EXPECT_GT(snap_count(0, 40 + 200 * (t % 3), 80 + 130 * (t / 3), 40 + 200 * (t % 3) + 159,
                          80 + 130 * (t / 3) + 95, 100 + t), 150 * 90) << "tile " << t;
   EXPECT_GT(snap_count(2, 40, 80, 199, 175, 109), 150 * 90) << "page two";
+  // Labels: white over a black shadow near each tile's bottom.
+  EXPECT_GT(snap_count(0, 50, 80 + 96, 190, 80 + 112, WHITE_TEXT), 40) << "label of tile 0";
+  EXPECT_GT(snap_count(0, 50, 80 + 96, 190, 80 + 112, 0), 40) << "its shadow";
   EXPECT_EQ(snap_count(2, 240, 80, 399, 199, 101), 0) << "empty tiles are blanked";
   EXPECT_FALSE(exists(S(ENGINE.data_folder) + "crashed.txt"));
   tool_input_watch(0);
@@ -262,6 +269,13 @@ TEST_F(Browser, ThumbnailChangeDirectory) {
   click(tile_x(0), tile_y(0));
   // The list browser opened on dir: its one file is here.brn.
   EXPECT_EQ(S(browser_thumbs(T(dir + "here.brn"), -5, T("Brains"))), dir + "here.brn");
+  // Text files are previewed as their first lines.
+  tool_input_clear();
+  snapshots_start();
+  hover(0, 0);
+  browser_thumbs(T(dir), -5, T("Brains"));
+  EXPECT_GT(snap_count(0, 40, 80, 199, 170, WHITE_TEXT), 20) << "the text of here.brn";
+  tool_input_watch(0);
   // Choosing a file of another folder moves the browser there.
   tool_input_clear();
   click(500, 52);

@@ -17,7 +17,11 @@ int32_t collide_box_off(COLLIDE_ARGS);    // box_collisions_off(e)
 int32_t collide_mask(COLLIDE_ARGS);       // collision(e, mask)
 int32_t collide_range(COLLIDE_ARGS);      // collision_range(first, last, mask)
 int32_t collide_list(COLLIDE_ARGS);       // collision_list(e, n, step)
-int32_t collide_colour(COLLIDE_ARGS);     // collision_color(c)
+// collision_color(c): -1 when a listed pair touched in the last pass with
+// colour c (the display's pixel format, as the list holds it).
+int32_t collide_colour(COLLIDE_ARGS);
 int32_t collide_map(COLLIDE_ARGS);        // collision_map(a, b)
-int32_t collide_map_set(COLLIDE_ARGS);    // collision_map_set(a, b, t)
+// collision_map_set(a, b, t): -1 when the pair's byte was set (t 0..11, a
+// and b distinct elements each showing a visual, flat or camera), else 0.
+int32_t collide_map_set(COLLIDE_ARGS);
 int32_t collide_check(COLLIDE_ARGS);      // collision_check(a, b)

@@ -222,6 +222,15 @@ TEST_F(BuildPlay, BuiltCopyPlaysLevelsByTheExitRequest) {
       // from 1, and the resumed load shows no load-complete picture.
       {"saved in level 1, resumed from level 5", 5, 1, false, false, true, 6, 2},
   };
+  // Level 3's load-complete picture becomes DEFAULT_.pcx, a real picture
+  // under the skip name in another case: it is still skipped.
+  std::string list = testenv_read(out + "multilev.ini");
+  std::string mixed = list;
+  size_t at = mixed.find("wait_.pcx|default_.pcx|");
+  ASSERT_NE(at, std::string::npos);
+  mixed.replace(at, 23, "wait_.pcx|DEFAULT_.pcx|");
+  testenv_write(out + "multilev.ini", mixed);
+  testenv_write(out + "DEFAULT_.pcx", testenv_read(out + "anykey_.pcx"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::string log;
@@ -249,6 +258,7 @@ TEST_F(BuildPlay, BuiltCopyPlaysLevelsByTheExitRequest) {
     EXPECT_FALSE(testenv_exists(out + "temp.tmp")) << "the unpack file is deleted";
     EXPECT_FALSE(testenv_exists(out + "e0.bra")) << "brain working copies are removed";
   }
+  testenv_write(out + "multilev.ini", list);
 }
 
 TEST_F(BuildPlay, CopyWithoutItsFirstLevelReportsIt) {

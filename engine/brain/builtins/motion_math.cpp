@@ -105,7 +105,10 @@ int32_t motion_heading_full(int32_t v, int32_t u) {
     if (r < 0) r = -r;
     if (r < 512000) base = motion_atan_index((int32_t)r);
   }
-  return quadrant(base, u, v) * 64;
+  // A tiny negative v on the positive x side gives 2880 - 0: a whole turn,
+  // which is angle 0 in the range 0 .. 184,319.
+  int32_t k = quadrant(base, u, v);
+  return (k >= 2880 ? k - 2880 : k) * 64;
 }
 
 int32_t motion_length(int32_t a, int32_t b, int32_t c) {

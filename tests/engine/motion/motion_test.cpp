@@ -518,6 +518,20 @@ TEST_F(Motion, DirectionAndAngleHeadings) {
   for (const auto& c : angles) EXPECT_EQ(call(motion_angle, c.u, c.v), c.expected) << c.u << "," << c.v;
 }
 
+TEST_F(Motion, FullTurnHeadingStaysWithinOneTurn) {
+  struct { int32_t v, u, expected; } cases[] = {
+      {0, 5, 0},          {5, 0, 46080},  {0, -5, 92160},  {-5, 0, 138240},
+      {-1, 100000, 0},    // a tiny negative side: a whole turn is angle 0
+      {1, 100000, 0},     {-1, -1, (ref.atan_index(1024) + 1440) * 64},
+  };
+  for (const auto& c : cases) {
+    int32_t a = motion_heading_full(c.v, c.u);
+    EXPECT_EQ(a, c.expected) << c.v << "," << c.u;
+    EXPECT_GE(a, 0);
+    EXPECT_LT(a, ANGLE_TURN);
+  }
+}
+
 TEST_F(Motion, TrackAimsPitchAndYaw) {
   struct { V target; int32_t rx, ry; } cases[] = {
       {{0, 512000, 512000}, -23040, 0},     // 45 degrees up ahead: negative pitch

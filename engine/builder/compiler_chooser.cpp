@@ -16,6 +16,7 @@ enum {
 };
 
 // The kit's projects: "description|file name|short name", sorted.
+static text ENTRY_STORE[MAX_PROJECTS + 1];
 static text* ENTRIES[MAX_PROJECTS + 1];
 static int32_t entry_count;
 
@@ -148,7 +149,8 @@ static void ok_message(const text* body) {
 }
 
 text* compiler_choose_project(void) {
-  if (!ENTRIES[0]) text_new_array(ENTRIES, MAX_PROJECTS);
+  if (!ENTRIES[0])
+    for (int32_t i = 0; i <= MAX_PROJECTS; ++i) ENTRIES[i] = &ENTRY_STORE[i];
   text* kit = text_new();
   text* folder = text_new();
   text* description = text_new();

@@ -11,15 +11,10 @@
 
 #define WEAK __attribute__((weak))
 
-// Defaults until the text editor, the file browser and the info panel
-// exist: the editor is left at once, browsing is cancelled.
+// Default until the engine's text editor exists: the editor is left at
+// once. The browser (ui/browser_thumbs.cpp) and the info panel
+// (tools/info_panel.cpp) define brain_browse and info_panel_open.
 WEAK int32_t brain_text_edit(const text*) { return BRAIN_EDIT_LEAVE; }
-WEAK text* brain_browse(const text*, const text*) {
-  text* r = text_result();
-  r->length = 0;
-  return r;
-}
-WEAK void info_panel_open(int32_t) {}
 
 static text* library_path(const char* name) {
   text* t = text_new();

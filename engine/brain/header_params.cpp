@@ -31,11 +31,15 @@ text* param_value(int32_t element, int32_t i) { return table_item(element, 3 * i
 int32_t param_offset(int32_t element, int32_t i) { return text_to_int(table_item(element, 3 * i + 4)); }
 
 int32_t param_set_value(int32_t element, int32_t i, const text* value) {
-  if (i < 0 || i >= param_count(element)) return 0;
+  // The value may be the result text: keep it before any library call.
   text* v = text_new();
-  text* table = text_new();
   for (int32_t k = 0; k < value->length; ++k)  // '/' and '|' would break the table
     if (value->chars[k] != '/' && value->chars[k] != '|') v->chars[v->length++] = value->chars[k];
+  if (i < 0 || i >= param_count(element)) {
+    text_release(v);
+    return 0;
+  }
+  text* table = text_new();
   text_copy(table, record_field(element, F_PARAMETERS));
   text_copy(table, field_set(table, 3 * i + 3, v, '/'));
   int32_t ok = record_set_field(element, F_PARAMETERS, table);

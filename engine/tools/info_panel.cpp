@@ -229,6 +229,6 @@ void info_panel_run_mode(void) {
   info_panel_edit(clamp_value(ENGINE.selected_element, 0, PROJECT.last));
 }
 
-// The brain family's call point after a changed header. Weak while a test
-// of that family replaces the call point with its own.
+// The brain family's call point after a changed header. Weak so that the
+// brain family's tests can put their own in.
 __attribute__((weak)) void info_panel_open(int32_t element) { info_panel_edit(element); }

@@ -370,7 +370,7 @@ text* browser_thumbs(const text* start_path, int32_t code, const text* title) {
 }
 
 // The brain chooser of the brain family: brains in the thumbnail browser.
-// Weak while a test of that family replaces the call point with its own.
+// Weak so that the brain family's tests can put a scripted chooser in.
 __attribute__((weak)) text* brain_browse(const text* title, const text* start_path) {
   return browser_thumbs(start_path, -5, title);
 }

@@ -178,6 +178,8 @@ TEST_F(BrainFile, HeaderChangeResetsConfiguration) {
   param_set_value(0, 0, tx("99"));
   EXPECT_EQ(brain_check_header(0), 0);
   EXPECT_EQ(table(), "1/2/99/1020");
+  param_set_value(0, 0, text_from_int(3));  // a value in the result text survives
+  EXPECT_EQ(table(), "1/2/3/1020");
   // Only the default changes: back to the new default.
   spit(field(0, F_BRAIN), "userint speed=12\r\n");
   EXPECT_EQ(brain_check_header(0), 1);

@@ -5,7 +5,6 @@
 
 #include "builder/compiler.h"
 #include "core/engine.h"
-#include "core/settings.h"
 #include "text/files.h"
 #include "ui/browser.h"
 #include "ui/panel.h"
@@ -166,8 +165,7 @@ static void window_name_edit(void) {
   text* name = text_new();
   text_copy(name, panel_input(300, SETTINGS.paths[16], prompt));
   if (name->length > COMPILER_WINDOW_NAME) name->length = COMPILER_WINDOW_NAME;
-  text_copy(SETTINGS.paths[16], name);
-  curpaths_write();
+  text_copy(SETTINGS.paths[16], name);  // used by the builds of this session
   text_release(name);
   text_release(prompt);
 }

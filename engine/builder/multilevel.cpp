@@ -161,7 +161,7 @@ static void level_map_load(const text* level_path) {
     memset(BLOCKS.collision_map, 0, BLOCK_COLLISION_MAP);
     visibility_default();
   }
-  if (PROJECT.visibility.quality != 0) DISPLAY.quality = (uint32_t)PROJECT.visibility.quality;
+  if (PROJECT.visibility.quality != 0) DISPLAY.quality = (uint32_t)PROJECT.visibility.quality & QUALITY_USED_BITS;
   text_release(col);
 }
 

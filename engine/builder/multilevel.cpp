@@ -10,6 +10,7 @@
 #include "brain/brainfile.h"
 #include "brain/compiler.h"
 #include "brain/tick.h"
+#include "builder/compiler.h"
 #include "builder/scramble.h"
 #include "core/engine.h"
 #include "core/settings.h"
@@ -175,14 +176,15 @@ static void level_pictures(int32_t level, text* loading, text* complete) {
     for (int32_t n = 1; n <= level; ++n) text_copy(line, read_line());
     file_close(2);
     file_deselect_input();
+    // Names from the list stay inside the copy's folder.
     text* f = text_new();
     text_copy(f, field_get(line, 1, '|'));
-    if (f->length > 0) {
+    if (f->length > 0 && compiler_name_safe(f)) {
       text_copy(loading, ENGINE.working_folder);
       text_append(loading, f);
     }
     text_copy(f, field_get(line, 2, '|'));
-    if (f->length > 0) {
+    if (f->length > 0 && compiler_name_safe(f)) {
       text_copy(complete, ENGINE.working_folder);
       text_append(complete, f);
     }

@@ -271,3 +271,21 @@ TEST_F(BuildPlay, CopyWithoutItsFirstLevelReportsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BuildPlay, PictureNamesLeavingTheCopyAreNotFollowed) {
+  std::string list = testenv_read(out + "multilev.ini");
+  std::string changed = list;
+  size_t at = changed.find("wait_.pcx|anykey_.pcx|first extra");
+  ASSERT_NE(at, std::string::npos);
+  changed.replace(at, 21, "wait_.pcx|../outside.pcx");
+  testenv_write(out + "multilev.ini", changed);
+  testenv_write(tree + "outside.pcx", testenv_read(out + "anykey_.pcx"));  // a real scrambled picture
+  std::string log;
+  EXPECT_EQ(play(globvars({{7, -3}}), &log), 0);
+  EXPECT_EQ(log.find("load-complete picture"), std::string::npos) << log;
+  testenv_write(out + "multilev.ini", list);
+}
+
+}  // namespace

@@ -83,8 +83,9 @@ int32_t net_message_build(uint8_t* out, int32_t capacity);
 void net_message_receive(const uint8_t* data, int32_t size);
 // 1 when this machine owns an element or global entry owned by `owner`.
 int32_t net_owned_here(int32_t owner);
-// Brain tick call points (brain/tick.h) and the set-up hook: delay counter
-// to 3, send tables from the slots, records cleared.
+// Brain tick call points (brain/tick.h) and the slot pass's hook: delay
+// counter to 3, TICK.network from the session, send tables from the slots,
+// records cleared.
 void net_tick_globals(void);
 void net_tick_capture(int32_t element);
 void net_tick_apply(int32_t element);

@@ -305,7 +305,6 @@ void net_tick_send(void) {
 void net_delay_reset(void) {
   TICK.delay = 3;
   TICK.network = NET.active ? 1 : 0;
-  SETUP.network_active = NET.active;
   if (!BLOCKS.slots) return;
   for (int32_t i = 0; i < MAX_ELEMENTS; ++i) {
     const int32_t* slot = net_slot(i);

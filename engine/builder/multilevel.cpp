@@ -366,7 +366,7 @@ void multilevel_run(void) {
     if (ENGINE.exit_request == -1 || ENGINE.exit_request == -2 || ENGINE.exit_request == -3) break;
   }
   text_release(path);
-  settings_write();
+  zelko_ini_write();
   if (ENGINE.exit_request != -3) {
     PANEL.overlay = 1;
     text* end = working_path("end_.pcx");

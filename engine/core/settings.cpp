@@ -106,6 +106,11 @@ void settings_read(void) {
 }
 
 void settings_write(void) {
+  zelko_ini_write();
+  curpaths_write();
+}
+
+void zelko_ini_write(void) {
   text* path = settings_path(ENGINE.data_folder, "zelko.ini");
   if (file_open_write(0, path)) {
     file_select_output(0);
@@ -127,5 +132,4 @@ void settings_write(void) {
     file_deselect_output();
   }
   text_release(path);
-  curpaths_write();
 }

@@ -9,6 +9,8 @@
 void settings_read(void);
 // Writes zelko.ini into the data folder, then data/curpaths.ini.
 void settings_write(void);
+// Writes zelko.ini alone (the end of stand-alone play).
+void zelko_ini_write(void);
 void curpaths_read(void);
 void curpaths_write(void);
 // Default of curpaths.ini line n (1..23), without the working folder.

@@ -11,7 +11,7 @@ enum { MODEL_FILE_LIMIT = 32 << 20 };
 
 // The name as the file layer finds it ('\' -> '/', case-insensitive
 // fallback); the name itself while the text pool does not exist yet.
-static std::string model_os_name(const char* path) {
+std::string model_os_name(const char* path) {
   if (!BLOCKS.text_pool || !path || !*path) return path ? path : "";
   text* t = text_set(text_new(), path);
   char out[1024];

@@ -27,3 +27,6 @@ std::vector<uint8_t> model_file_bytes(const char* path, int32_t limit);
 // scrambled file unpacked into `into` (the engine path when 0); otherwise,
 // or when there is nothing to unpack, the name as the file layer finds it.
 std::string model_readable(const char* path, const char* into = 0);
+// The name as the file layer finds it, for files a built copy keeps plain
+// (visual files, hoods, the alpha pictures of .x textures).
+std::string model_os_name(const char* path);

@@ -460,7 +460,7 @@ static void build_background(void) {
     snprintf(name, sizeof name, "hood%d%c.x", hood, k ? 'b' : 'a');
     int32_t fr = scene_frame_new(SCENE.roots[SCENE_ROOT_BACKGROUND]);
     SCENE.hood_frames[k] = fr;
-    xfile_load_flat(xfile_readable(data + name).c_str(), fr, MESH_UNLIT_FLAT);
+    xfile_load_flat(model_os_name((data + name).c_str()).c_str(), fr, MESH_UNLIT_FLAT);  // hoods stay plain
     scene_frame_scale(fr, s, s, s);
     float o[3] = {0, 0, 0}, dir[3] = {0, 1, 0}, up[3] = {0, 0, (k == 0 || h == 1) ? -1.f : 1.f};
     for (int32_t mi : SCENE.frames[fr].meshes) {

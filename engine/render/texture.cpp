@@ -179,7 +179,8 @@ static std::string texture_os_path(const std::string& name) {
 // indices) when the picture has exactly the texture's sides, powers of two.
 static void texture_companion_alpha(const std::string& pcx, std::vector<uint32_t>* px, int32_t w, int32_t h) {
   if (!texture_power_of_two(w) || !texture_power_of_two(h)) return;
-  std::vector<uint8_t> file = texture_read_file(model_readable(pcx.c_str()).c_str());
+  // A built copy keeps these pictures plain.
+  std::vector<uint8_t> file = texture_read_file(model_os_name(pcx.c_str()).c_str());
   if (file.empty()) return;
   std::vector<uint8_t> index((size_t)w * h);
   int32_t pw = 0, ph = 0;

@@ -32,8 +32,10 @@ static std::vector<std::string> v3d_split_lines(const std::vector<uint8_t>& d) {
 }
 
 std::vector<std::string> v3d_lines(const char* path) {
-  std::vector<uint8_t> d = model_file_bytes(model_readable(path).c_str(), V3D_FILE_LIMIT);
-  if (d.empty()) d = model_file_bytes(model_readable("visuals/default_.v3d").c_str(), V3D_FILE_LIMIT);
+  // A built copy keeps visual files plain (only the models they name are
+  // scrambled), so they are read as they are.
+  std::vector<uint8_t> d = model_file_bytes(model_os_name(path).c_str(), V3D_FILE_LIMIT);
+  if (d.empty()) d = model_file_bytes(model_os_name("visuals/default_.v3d").c_str(), V3D_FILE_LIMIT);
   std::vector<std::string> lines = v3d_split_lines(d);
   if (lines.empty()) lines.push_back(std::string("1") + V3D_DEFAULT_PART);
   return lines;

@@ -79,13 +79,19 @@ class EngineRun : public ::testing::Test {
   int engine(int timeout = 60) { return testenv_run(tree, testenv_engine(tree), {}, {}, timeout); }
 };
 
-TEST_F(EngineRun, WithoutRunmodeIniPlaysStandAloneAndSavesNoSettings) {
+TEST_F(EngineRun, WithoutRunmodeIniPlaysStandAloneAndKeepsOnlyZelkoIni) {
+  // Stand-alone play works in the working folder itself: at its end it
+  // writes zelko.ini there and touches nothing else.
   auto before = snapshot(tree);
   EXPECT_EQ(engine(), 0);
   EXPECT_FALSE(testenv_exists(tree + "data/zelko.ini"));
   EXPECT_FALSE(testenv_exists(tree + "data/curpaths.ini"));
   EXPECT_FALSE(testenv_exists(tree + "temp/wasok.dat"));
-  EXPECT_EQ(snapshot(tree), before);
+  auto after = snapshot(tree);
+  EXPECT_EQ(after.count("zelko.ini"), 1u);
+  after.erase("zelko.ini");
+  before.erase("zelko.ini");
+  EXPECT_EQ(after, before);
 }
 
 TEST_F(EngineRun, ModesThatDoNothingLoadAndWriteNothing) {

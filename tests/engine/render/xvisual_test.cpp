@@ -7,6 +7,7 @@
 #include <string.h>
 #include "render_fixture.h"
 #include "testenv.h"
+#include "builder/scramble.h"
 #include "core/engine.h"
 #include "platform/surface.h"
 #include "project/aspects.h"
@@ -299,8 +300,13 @@ TEST_F(XVisual, StandAlonePlayLoadsUnpackedCopies) {
   // In stand-alone play every aspect file is unscrambled before it is read:
   // .x files into the engine path's stem + "x.x" (the importer goes by the
   // extension), their textures into the engine path itself.
-  rfix_write("x/skin.ppm", kFourColours);
-  rfix_write("x/quad.x", "xof 0302txt 0032\r\nFrame Root {\r\n" + xquad(1, "skin.ppm") + "}\r\n");
+  // A built copy holds them scrambled.
+  auto scrambled = [](std::string bytes) {
+    scramble_bytes((uint8_t*)&bytes[0], (int32_t)bytes.size());
+    return bytes;
+  };
+  rfix_write("x/skin.ppm", scrambled(kFourColours));
+  rfix_write("x/quad.x", scrambled("xof 0302txt 0032\r\nFrame Root {\r\n" + xquad(1, "skin.ppm") + "}\r\n"));
   remove("tempx.x");
   remove("temp.tmp");
   text* keep = text_new();
@@ -315,6 +321,7 @@ TEST_F(XVisual, StandAlonePlayLoadsUnpackedCopies) {
   text_release(keep);
   EXPECT_TRUE(testenv_exists("tempx.x")) << "the .x file went through the unpacking";
   EXPECT_TRUE(testenv_exists("temp.tmp")) << "its texture too";
+  EXPECT_EQ(testenv_read("tempx.x").substr(0, 16), "xof 0302txt 0032");  // unpacked, not copied
 }
 
 }  // namespace

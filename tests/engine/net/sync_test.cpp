@@ -309,4 +309,46 @@ TEST_F(Sync, GlobalsWithOwners) {
   EXPECT_EQ(get32(out + 18), -5);
 }
 
+TEST_F(Sync, RandomMessagesStayInsideTheirRecords) {
+  // Seeded random messages, some built around valid records: whatever
+  // arrives, only taking-part elements get records, records stay within
+  // their 15 words and only listed global entries change.
+  PROJECT.last = 5;
+  const int32_t flags[6] = {0x7FF, SYNC_SMOOTHING, SYNC_FRAME, SYNC_POSITION | SYNC_STATUS, 0, 0x733};
+  for (int i = 0; i < 6; ++i) slot(i)[W_NET_BITS] = flags[i];
+  SETUP.net_globals_count = 3;
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  static int32_t guard_records[MAX_ELEMENTS][NET_RECORD_WORDS];
+  for (int round = 0; round < 3000; ++round) {
+    memset(NET.records, 0xFF, sizeof NET.records);
+    for (int e = 3; e < GLOBALS_COUNT; ++e) SETUP.net_globals[e][1] = 0x5A5A5A5A;
+    Msg m(1234, (int32_t)(next() % 120));
+    int32_t items = (int32_t)(next() % 6);
+    for (int k = 0; k < items; ++k) {
+      switch (next() % 4) {
+        case 0: m.i32((int32_t)(next() % 8)); break;               // element index, maybe valid
+        case 1: m.i32(-1).i32((int32_t)(next() % 4000) - 100); break;  // globals with any count
+        case 2: m.i32((int32_t)(next() % 64) * 4 - 16).i32((int32_t)next()); break;
+        default: m.i8((int32_t)next()); break;
+      }
+    }
+    for (uint32_t k = next() % 40; k > 0; --k) m.i8((int32_t)next());
+    m.deliver();
+    memcpy(guard_records, NET.records, sizeof guard_records);
+    for (int e = 0; e < MAX_ELEMENTS; ++e) {
+      bool may = e <= 5 && (flags[e] & ~SYNC_SMOOTHING);
+      if (!may) {
+        for (int w = 0; w < NET_RECORD_WORDS; ++w) ASSERT_EQ(guard_records[e][w], -1) << round << " " << e;
+      } else if (guard_records[e][0] == -1) {
+        for (int w = 1; w < NET_RECORD_WORDS; ++w) ASSERT_EQ(guard_records[e][w], -1) << round << " " << e;
+      }
+    }
+    for (int e = 3; e < GLOBALS_COUNT; ++e) ASSERT_EQ(SETUP.net_globals[e][1], 0x5A5A5A5A) << round;
+  }
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include "builder/compiler.h"
 #include "core/engine.h"
 #include "tools/colmap_editor.h"
+#include "tools/explosion.h"
 #include "tools/info_panel.h"
 
 void tool_collision_map(void) { colmap_run_mode(); }
@@ -13,7 +14,7 @@ void tool_virtual_editor(void) {}
 void tool_info_panel(void) { info_panel_run_mode(); }
 void tool_compiler(void) { compiler_screen(); }
 void tool_model_editor(void) {}
-void tool_explosion(void) {}
+void tool_explosion(void) { explosion_run_mode(); }
 void tool_rename_pictures(void) {}
 void tool_scancode_finder(void) {}
 void tool_engine_settings(void) {}

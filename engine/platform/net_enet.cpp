@@ -23,6 +23,8 @@ struct Player {
   int32_t number;                      // 0 = free entry
   char name[NETSESSION_NAME_MAX + 1];
   ENetPeer* peer;                      // host side: its connection; client: 0
+  uint32_t address;                    // where the host saw it (for a new host)
+  uint16_t port;
 };
 
 struct Pending {
@@ -38,6 +40,8 @@ struct NetSession {
   ENetPeer* server;             // client side: the connection to the host
   int32_t is_host;
   int32_t me;                   // this machine's player number
+  int32_t host_number;          // the host's player number
+  int32_t rejoining;            // 1 while connecting to a new host
   int32_t next_number;          // host: number for the next player
   int32_t max_players;
   uint32_t timeout[3];          // limit, minimum, maximum (0 = default)
@@ -145,6 +149,48 @@ static Player* player_of_peer(NetSession* s, ENetPeer* peer) {
   return 0;
 }
 
+// A player as the host describes it: number (4), address (4), port (2),
+// name length (1), name.
+static size_t entry_write(uint8_t* out, const Player& p) {
+  size_t len = strlen(p.name);
+  put32(out, (uint32_t)p.number);
+  put32(out + 4, p.address);
+  out[8] = (uint8_t)p.port;
+  out[9] = (uint8_t)(p.port >> 8);
+  out[10] = (uint8_t)len;
+  memcpy(out + 11, p.name, len);
+  return 11 + len;
+}
+
+// Reads one entry at d[k..n); its length, or 0 when it does not fit.
+static size_t entry_read(NetSession* s, const uint8_t* d, size_t k, size_t n, int32_t joined) {
+  if (k + 11 > n || (size_t)d[k + 10] > n - k - 11) return 0;
+  int32_t number = get32(d + k);
+  char name[NETSESSION_NAME_MAX + 1];
+  name_copy(name, d + k + 11, d[k + 10]);
+  if (number > 0 && number != s->me) {
+    Player* p = player_add(s, number, name, 0);
+    if (p) {
+      p->address = (uint32_t)get32(d + k + 4);
+      p->port = (uint16_t)(d[k + 8] | d[k + 9] << 8);
+      if (joined) queue_event(s, NETEVENT_JOINED, number, name, 0, 0);
+    }
+  }
+  return 11 + d[k + 10];
+}
+
+// 'R': a player of this session comes back after the host changed.
+static void rejoin_accept(NetSession* s, ENetPeer* peer, const uint8_t* d, size_t n) {
+  Player* p = n >= 21 && memcmp(d + 1, APP_ID, 16) == 0 ? player_find(s, get32(d + 17)) : 0;
+  if (!p || p->peer || p->number == s->me) {
+    enet_peer_disconnect(peer, 0);
+    return;
+  }
+  p->peer = peer;
+  p->address = peer->address.host;
+  p->port = peer->address.port;
+}
+
 static void host_hello(NetSession* s, ENetPeer* peer, const uint8_t* d, size_t n) {
   if (player_of_peer(s, peer)) return;  // said hello twice
   if (n < 18 || memcmp(d + 1, APP_ID, 16) != 0 || (size_t)d[17] > n - 18 ||
@@ -155,30 +201,28 @@ static void host_hello(NetSession* s, ENetPeer* peer, const uint8_t* d, size_t n
   char name[NETSESSION_NAME_MAX + 1];
   name_copy(name, d + 18, d[17]);
   int32_t number = s->next_number++;
-  uint8_t out[6 + (NETSESSION_PLAYERS_MAX + 1) * (5 + NETSESSION_NAME_MAX)];
+  uint8_t out[10 + (NETSESSION_PLAYERS_MAX + 1) * (11 + NETSESSION_NAME_MAX)];
   size_t k = 0;
   out[k++] = 'W';
   put32(out + k, (uint32_t)number); k += 4;
+  put32(out + k, (uint32_t)s->me); k += 4;  // the host's own number
   size_t count_at = k++;
   int32_t count = 0;
-  for (Player& p : s->players) {
-    if (!p.number) continue;
-    size_t len = strlen(p.name);
-    put32(out + k, (uint32_t)p.number); k += 4;
-    out[k++] = (uint8_t)len;
-    memcpy(out + k, p.name, len); k += len;
-    count++;
-  }
+  for (Player& p : s->players)
+    if (p.number) {
+      k += entry_write(out + k, p);
+      count++;
+    }
   out[count_at] = (uint8_t)count;
   enet_peer_send(peer, 0, packet_make(out, k));
-  uint8_t joined[6 + NETSESSION_NAME_MAX];
-  size_t len = strlen(name);
+  Player* p = player_add(s, number, name, peer);
+  if (!p) return;
+  p->address = peer->address.host;
+  p->port = peer->address.port;
+  uint8_t joined[1 + 11 + NETSESSION_NAME_MAX];
   joined[0] = 'J';
-  put32(joined + 1, (uint32_t)number);
-  joined[5] = (uint8_t)len;
-  memcpy(joined + 6, name, len);
-  host_broadcast(s, packet_make(joined, 6 + len), number);
-  player_add(s, number, name, peer);
+  size_t len = 1 + entry_write(joined + 1, *p);
+  host_broadcast(s, packet_make(joined, len), number);
   queue_event(s, NETEVENT_JOINED, number, name, 0, 0);
 }
 
@@ -187,6 +231,10 @@ static void host_receive(NetSession* s, ENetPeer* peer, ENetPacket* packet) {
   size_t n = packet->dataLength;
   if (n >= 1 && d[0] == 'H') {
     host_hello(s, peer, d, n);
+    return;
+  }
+  if (n >= 1 && d[0] == 'R') {
+    rejoin_accept(s, peer, d, n);
     return;
   }
   Player* from = player_of_peer(s, peer);
@@ -220,10 +268,8 @@ static void client_receive(NetSession* s, ENetPacket* packet) {
   if (d[0] == 'D') {
     Player* from = player_find(s, number);
     if (from && number != s->me) queue_event(s, NETEVENT_DATA, number, from->name, packet, 5);
-  } else if (d[0] == 'J' && n >= 6 && (size_t)d[5] <= n - 6 && number > 0 && number != s->me) {
-    char name[NETSESSION_NAME_MAX + 1];
-    name_copy(name, d + 6, d[5]);
-    if (player_add(s, number, name, 0)) queue_event(s, NETEVENT_JOINED, number, name, 0, 0);
+  } else if (d[0] == 'J' && !player_find(s, number)) {
+    entry_read(s, d, 1, n, 1);
   } else if (d[0] == 'L' && number != s->me) {
     Player* p = player_find(s, number);
     if (p) {
@@ -235,55 +281,90 @@ static void client_receive(NetSession* s, ENetPacket* packet) {
 
 // Reads a welcome into the player list; 1 when well formed.
 static int32_t client_welcome(NetSession* s, const uint8_t* d, size_t n) {
-  if (n < 6 || d[0] != 'W') return 0;
+  if (n < 10 || d[0] != 'W') return 0;
   s->me = get32(d + 1);
-  if (s->me <= 0) return 0;
-  int32_t count = d[5];
-  size_t k = 6;
+  s->host_number = get32(d + 5);
+  if (s->me <= 0 || s->host_number <= 0 || s->host_number == s->me) return 0;
+  int32_t count = d[9];
+  size_t k = 10;
   for (int32_t i = 0; i < count; ++i) {
-    if (k + 5 > n || (size_t)d[k + 4] > n - k - 5) return 0;
-    int32_t number = get32(d + k);
-    char name[NETSESSION_NAME_MAX + 1];
-    name_copy(name, d + k + 5, d[k + 4]);
-    if (number > 0 && number != s->me) player_add(s, number, name, 0);
-    k += 5 + d[k + 4];
+    size_t used = entry_read(s, d, k, n, 0);
+    if (!used) return 0;
+    k += used;
   }
-  return 1;
+  return player_find(s, s->host_number) != 0;
 }
 
-// The host went away: every other player is gone with it; the lowest
-// remaining number takes the host's part.
+// The host went away (or the one we tried as the new host cannot be
+// reached): it has left; the lowest remaining number takes the host's part
+// and the others connect to it where the old host saw it.
 static void client_lost_host(NetSession* s) {
-  int32_t lowest = s->me;
-  for (Player& p : s->players) {
-    if (!p.number) continue;
-    if (p.number == 1) {
-      queue_event(s, NETEVENT_LEFT, p.number, p.name, 0, 0);
-      p.number = 0;
-    } else if (p.number < lowest) {
-      lowest = p.number;
-    }
-  }
   s->server = 0;
-  if (lowest == s->me && !s->is_host) {
-    s->is_host = 1;
-    queue_event(s, NETEVENT_HOST, s->me, "", 0, 0);
+  s->rejoining = 0;
+  Player* gone = player_find(s, s->host_number);
+  if (gone) {
+    queue_event(s, NETEVENT_LEFT, gone->number, gone->name, 0, 0);
+    gone->number = 0;
+    gone->peer = 0;
   }
+  int32_t lowest = s->me;
+  for (Player& p : s->players)
+    if (p.number && p.number < lowest) lowest = p.number;
+  s->host_number = lowest;
+  if (lowest == s->me) {
+    s->is_host = 1;
+    for (Player& p : s->players)
+      if (p.number >= s->next_number) s->next_number = p.number + 1;
+    queue_event(s, NETEVENT_HOST, s->me, "", 0, 0);
+    return;
+  }
+  Player* next = player_find(s, lowest);
+  ENetAddress address;
+  address.host = next->address;
+  address.port = next->port;
+  s->server = enet_host_connect(s->host, &address, 1, 0);
+  s->rejoining = 1;
+  if (!s->server) client_lost_host(s);  // unreachable: it is gone too
+}
+
+static void rejoin_send(NetSession* s) {
+  uint8_t r[21];
+  r[0] = 'R';
+  memcpy(r + 1, APP_ID, 16);
+  put32(r + 17, (uint32_t)s->me);
+  enet_peer_send(s->server, 0, packet_make(r, sizeof r));
 }
 
 static void service_event(NetSession* s, ENetEvent* ev) {
   switch (ev->type) {
     case ENET_EVENT_TYPE_CONNECT:
       apply_timeout(s, ev->peer);
+      if (s->rejoining && ev->peer == s->server) {
+        s->rejoining = 0;
+        rejoin_send(s);
+      }
       break;
     case ENET_EVENT_TYPE_RECEIVE:
-      if (s->server) client_receive(s, ev->packet);
-      else host_receive(s, ev->peer, ev->packet);
+      if (s->is_host) {
+        host_receive(s, ev->peer, ev->packet);
+      } else if (ev->peer == s->server) {
+        client_receive(s, ev->packet);
+      } else if (ev->packet->dataLength >= 1 && ev->packet->data[0] == 'R') {
+        // A player that noticed the host gone before we did: keep it for
+        // when we take the host's part.
+        rejoin_accept(s, ev->peer, ev->packet->data, ev->packet->dataLength);
+      }
       if (ev->packet->referenceCount == 0) enet_packet_destroy(ev->packet);
       break;
     case ENET_EVENT_TYPE_DISCONNECT:
-      if (s->server && ev->peer == s->server) client_lost_host(s);
-      else host_lost(s, ev->peer);
+      if (!s->is_host && s->server && ev->peer == s->server) {
+        client_lost_host(s);
+      } else if (s->is_host) {
+        host_lost(s, ev->peer);
+      } else {
+        Player* p = player_of_peer(s, ev->peer);
+        if (p) p->peer = 0;
+      }
       break;
     default:
       break;
@@ -298,6 +379,8 @@ static NetSession* session_new(void) {
   s->server = 0;
   s->is_host = 0;
   s->me = 0;
+  s->host_number = 0;
+  s->rejoining = 0;
   s->next_number = 2;
   s->max_players = NETSESSION_PLAYERS_MAX;
   memset(s->timeout, 0, sizeof s->timeout);
@@ -331,6 +414,7 @@ NetSession* netsession_host(const char* bind_address, uint16_t port, const char*
   }
   s->is_host = 1;
   s->me = 1;
+  s->host_number = 1;
   char own[NETSESSION_NAME_MAX + 1];
   name_copy(own, (const uint8_t*)(name ? name : ""), name ? strlen(name) : 0);
   player_add(s, 1, own, 0);
@@ -343,7 +427,8 @@ NetSession* netsession_join(const char* address_text, uint16_t port, const char*
   if (!s) return 0;
   ENetAddress address;
   address.port = port;
-  s->host = enet_host_create(0, 1, 1, 0, 0);
+  // Room for every player: this machine may become the host.
+  s->host = enet_host_create(0, NETSESSION_PLAYERS_MAX + 4, 1, 0, 0);
   if (!s->host || !address_text || enet_address_set_host(&address, address_text) != 0 ||
       port == 0) {
     netsession_close(s);

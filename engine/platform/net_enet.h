@@ -6,15 +6,19 @@
 // Topology: every joining machine connects to the host; the host relays a
 // player's message to every other player, so "send to all" reaches each
 // player whole. When the host goes away, the remaining player with the
-// lowest number is told it has become the host.
+// lowest number is told it has become the host, and the others connect to
+// it at the address the old host saw it at and rejoin with their numbers.
 //
 // Packets (ENet channel 0, reliable; first byte the kind):
 //   'H' hello   client -> host   16-byte application id, name length, name
-//   'W' welcome host -> client   your player number (4), count (1),
-//                                count x (number 4, name length 1, name)
-//   'J' joined  host -> others   number (4), name length (1), name
+//   'W' welcome host -> client   your player number (4), the host's (4),
+//                                count (1), count x player entry
+//   'J' joined  host -> others   player entry
 //   'L' left    host -> others   number (4)
+//   'R' rejoin  client -> new host  16-byte application id, own number (4)
 //   'D' data    both ways        sender number (4), payload
+// Player entry: number (4), address (4) and port (2) where the host sees
+// it, name length (1), name.
 // Numbers are little-endian. The host takes a sender's number from the
 // connection it arrived on, never from the packet.
 //

@@ -165,6 +165,53 @@ TEST(Session, HostJoinPlayersAndRelayedMessages) {
   EXPECT_EQ(netsession_is_host(m.open[a]), 1);
 }
 
+TEST(Session, NewHostKeepsTheOthersTogether) {
+  Machines m;
+  NetSession* h = netsession_host("127.0.0.1", 0, "unknown", 100);
+  ASSERT_NE(h, nullptr);
+  int32_t host = m.add(h);
+  int32_t a = m.join(host, "alice");
+  int32_t b = m.join(host, "bob");
+  int32_t c = m.join(host, "carol");
+  ASSERT_GE(a, 0);
+  ASSERT_GE(b, 0);
+  ASSERT_GE(c, 0);
+  m.pump(50);
+  m.drop(host);
+  // Everybody hears the host go; only alice (lowest number) takes over.
+  Seen seen;
+  for (int32_t i : {a, b, c}) {
+    ASSERT_TRUE(m.take(i, NETEVENT_LEFT, &seen)) << i;
+    EXPECT_EQ(seen.player, 1) << i;
+  }
+  ASSERT_TRUE(m.take(a, NETEVENT_HOST, &seen));
+  m.pump(300);  // bob and carol reconnect to alice
+  EXPECT_EQ(m.count(b, NETEVENT_HOST), 0);
+  EXPECT_EQ(m.count(c, NETEVENT_HOST), 0);
+  EXPECT_EQ(netsession_is_host(m.open[b]), 0);
+  // Messages still reach everybody, with their true senders.
+  const uint8_t from_bob[2] = {4, 2};
+  ASSERT_TRUE(netsession_send_all(m.open[b], from_bob, 2));
+  for (int32_t i : {a, c}) {
+    ASSERT_TRUE(m.take(i, NETEVENT_DATA, &seen)) << i;
+    EXPECT_EQ(seen.player, 3) << i;
+    EXPECT_EQ(seen.data, std::vector<uint8_t>(from_bob, from_bob + 2)) << i;
+  }
+  const uint8_t from_alice[1] = {7};
+  ASSERT_TRUE(netsession_send_all(m.open[a], from_alice, 1));
+  for (int32_t i : {b, c}) {
+    ASSERT_TRUE(m.take(i, NETEVENT_DATA, &seen)) << i;
+    EXPECT_EQ(seen.player, 2) << i;
+  }
+  // A newcomer gets a fresh number from the new host.
+  m.seen[b].clear();
+  int32_t d = m.join(a, "dave");
+  ASSERT_GE(d, 0);
+  EXPECT_EQ(netsession_player(m.open[d]), 5);
+  ASSERT_TRUE(m.take(b, NETEVENT_JOINED, &seen));
+  EXPECT_EQ(seen.name, "dave");
+}
+
 TEST(Session, JoinFailsWithoutHostAndStrangersAreRefused) {
   // Nobody listens on the port of a session that was just closed.
   NetSession* gone = netsession_host("127.0.0.1", 0, "unknown", 4);

@@ -86,8 +86,11 @@ text* explosion_first_line(const text* visual);
 int32_t explosion_generate(const text* visual, const text* first_line, const ExplosionScript* s);
 
 // ---- explosion_tool.cpp: the run mode ---------------------------------------
-// The script loop on data/current.exp (text editor, "save as", load).
-void explosion_script_loop(void);
+// The script loop on data/current.exp (written with the defaults when
+// missing) in the given editor (the text editor when 0): its result F2
+// saves the script as brains/<name>.exp, F1 loads one, Ctrl+H edits again,
+// Esc leaves.
+void explosion_script_loop(int32_t (*edit)(const text* path));
 // The whole tool: choose the visual, edit the script, warn, generate.
 void explosion_tool(void);
 // Run mode 8: scripted input from ZELKO_TOOL_INPUT when given, then the tool.

@@ -93,12 +93,13 @@ static void write_default_script(const text* path) {
   file_select_output(saved);
 }
 
-void explosion_script_loop(void) {
+void explosion_script_loop(int32_t (*edit)(const text*)) {
+  if (!edit) edit = brain_text_edit;
   text* script = text_new();
   text_copy(script, in_folder(ENGINE.data_folder, "current.exp"));
   if (!file_exists(script)) write_default_script(script);
   for (;;) {
-    int32_t result = brain_text_edit(script);
+    int32_t result = edit(script);
     if (result == BRAIN_EDIT_SAVE_AS) save_as(script);
     else if (result == BRAIN_EDIT_LOAD) load(script);
     else if (result != BRAIN_EDIT_RETURN) break;
@@ -117,7 +118,7 @@ void explosion_tool(void) {
   text_copy(visual, browser_thumbs(start, 11, title));
   if (visual->length > 0) {
     text_copy(first, explosion_first_line(visual));
-    explosion_script_loop();
+    explosion_script_loop(0);
     text_set(body, "WARNING!|Selected visual (");
     text_append(body, name_of(visual));
     text_append_c(body, ") will be overwritten!");

@@ -6,8 +6,11 @@
 #include "builder/compiler.h"
 #include "core/engine.h"
 #include "tools/colmap_editor.h"
+#include "tools/display_area.h"
 #include "tools/explosion.h"
 #include "tools/info_panel.h"
+#include "tools/renamer.h"
+#include "tools/settings_screens.h"
 
 void tool_collision_map(void) { colmap_run_mode(); }
 void tool_virtual_editor(void) {}
@@ -15,9 +18,9 @@ void tool_info_panel(void) { info_panel_run_mode(); }
 void tool_compiler(void) { compiler_screen(); }
 void tool_model_editor(void) {}
 void tool_explosion(void) { explosion_run_mode(); }
-void tool_rename_pictures(void) {}
-void tool_scancode_finder(void) {}
-void tool_engine_settings(void) {}
-void tool_visibility_settings(void) {}
+void tool_rename_pictures(void) { renamer_run_mode(); }
+void tool_scancode_finder(void) { scancode_finder_run(); }
+void tool_engine_settings(void) { settings_engine_run_mode(); }
+void tool_visibility_settings(void) { settings_visibility_run_mode(); }
 void tool_brain_editor(void) { brain_edit_element(ENGINE.selected_element); }
-void tool_display_area(int32_t area[4]) {}
+void tool_display_area(int32_t area[4]) { display_area_run_mode(area); }

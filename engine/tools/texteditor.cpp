@@ -18,7 +18,16 @@ void texted_blocks_attach(void);
 // The file as read (line feeds and tabs still in it).
 static uint8_t TEXTED_RAW[RAW_CAPACITY];
 
-int32_t brain_text_edit(const text* path) { return texted_edit(path, TEXTED_EDIT); }
+// The brain editing run takes its scripted input (ZELKO_TOOL_INPUT) once,
+// before the first edit; "save as" and "load" come back here.
+int32_t brain_text_edit(const text* path) {
+  static int32_t script_loaded;
+  if (!script_loaded) {
+    script_loaded = 1;
+    tool_input_load_env();
+  }
+  return texted_edit(path, TEXTED_EDIT);
+}
 
 static void texted_open(const text* path, int32_t mode) {
   texted_blocks_attach();

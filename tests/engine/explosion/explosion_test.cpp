@@ -440,6 +440,23 @@ TEST_F(Generate, ScriptLoopSavesLoadsAndLeaves) {
   EXPECT_EQ(testenv_read(current), "frames=1/2\r\n");
 }
 
+TEST_F(Generate, CancelledChooserWritesNothing) {
+  mkdir((dir + "data").c_str(), 0755);
+  mkdir((dir + "visuals").c_str(), 0755);
+  text_set(ENGINE.data_folder, (dir + "data/").c_str());
+  const std::string first = line("./m/box.3ds", "", 0) + "\r\n";
+  write_file(dir + "visuals/v.v3d", first);
+  text* saved = SETTINGS.paths[10];
+  SETTINGS.paths[10] = 0;
+  tool_input_clear();
+  key(27, SC_ESC);
+  explosion_tool();
+  SETTINGS.paths[10] = saved;
+  EXPECT_EQ(testenv_read(dir + "visuals/v.v3d"), first);
+  EXPECT_FALSE(exists(dir + "m/box001.3ds"));
+  EXPECT_FALSE(exists(dir + "data/current.exp")) << "the script loop never started";
+}
+
 // Run mode 8 in the real engine: the first thumbnail is the visual; the
 // editor ends with the script used up; the warning is answered CONTINUE.
 TEST(ExplosionEngine, RunModeEightExplodesTheChosenVisual) {

@@ -270,7 +270,7 @@ TEST(ExplosionMotion, StepMovesSpinsAboutTheCentreAndSlowsDown) {
 }
 
 // Generation in a scratch working folder with the model in m/.
-struct Generate : ::testing::Test {
+struct ExplosionFrames : ::testing::Test {
   std::string dir;
   void SetUp() override {
     load_tables();
@@ -308,7 +308,7 @@ struct Generate : ::testing::Test {
   }
 };
 
-TEST_F(Generate, FrameModelsAndVisualLinesWithAndWithoutMorphing) {
+TEST_F(ExplosionFrames, FrameModelsAndVisualLinesWithAndWithoutMorphing) {
   struct Case { const char* name; const char* source; int morph; const char* frames; int count; };
   const Case cases[] = {
       {"three frames", "./m/box.3ds", 0, "frames=1/3", 3},
@@ -343,7 +343,7 @@ TEST_F(Generate, FrameModelsAndVisualLinesWithAndWithoutMorphing) {
   }
 }
 
-TEST_F(Generate, StillScriptKeepsTheSplitModelAndMotionAccumulates) {
+TEST_F(ExplosionFrames, StillScriptKeepsTheSplitModelAndMotionAccumulates) {
   ASSERT_EQ(run(line("./m/box.3ds", "", 0), std::string(STILL) + "frames=1/3"), 3);
   std::vector<uint8_t> split = explosion_model_bytes(mesh_of(source_3ds(SQUARE, SQUARE_FACES)));
   for (const char* k : {"001", "002", "003"}) {
@@ -369,7 +369,7 @@ TEST_F(Generate, StillScriptKeepsTheSplitModelAndMotionAccumulates) {
   }
 }
 
-TEST_F(Generate, MissingModelGivesEmptyFramesAndEmptyVisualWritesNothing) {
+TEST_F(ExplosionFrames, MissingModelGivesEmptyFramesAndEmptyVisualWritesNothing) {
   ASSERT_EQ(run(line("./m/none.3ds", "", 0), "frames=1/2"), 2);
   for (const char* k : {"001", "002"}) {
     std::string got = testenv_read(dir + "m/none" + k + ".3ds");
@@ -396,7 +396,7 @@ int32_t scripted_editor(const text*) {
   return EDITOR_ANSWERS[EDITOR_CALLS++];
 }
 
-TEST_F(Generate, ScriptLoopSavesLoadsAndLeaves) {
+TEST_F(ExplosionFrames, ScriptLoopSavesLoadsAndLeaves) {
   mkdir((dir + "brains").c_str(), 0755);
   mkdir((dir + "data").c_str(), 0755);
   text_set(ENGINE.data_folder, (dir + "data/").c_str());
@@ -440,7 +440,7 @@ TEST_F(Generate, ScriptLoopSavesLoadsAndLeaves) {
   EXPECT_EQ(testenv_read(current), "frames=1/2\r\n");
 }
 
-TEST_F(Generate, CancelledChooserWritesNothing) {
+TEST_F(ExplosionFrames, CancelledChooserWritesNothing) {
   mkdir((dir + "data").c_str(), 0755);
   mkdir((dir + "visuals").c_str(), 0755);
   text_set(ENGINE.data_folder, (dir + "data/").c_str());

@@ -9,6 +9,7 @@
 #include "tools/display_area.h"
 #include "tools/explosion.h"
 #include "tools/info_panel.h"
+#include "tools/modeleditor.h"
 #include "tools/renamer.h"
 #include "tools/settings_screens.h"
 
@@ -16,7 +17,7 @@ void tool_collision_map(void) { colmap_run_mode(); }
 void tool_virtual_editor(void) {}
 void tool_info_panel(void) { info_panel_run_mode(); }
 void tool_compiler(void) { compiler_screen(); }
-void tool_model_editor(void) {}
+void tool_model_editor(void) { model_editor_run_mode(); }
 void tool_explosion(void) { explosion_run_mode(); }
 void tool_rename_pictures(void) { renamer_run_mode(); }
 void tool_scancode_finder(void) { scancode_finder_run(); }

@@ -101,7 +101,17 @@ text* smalltools_ask(const text* offered, const char* prompt) {
   input_box_open(BOX_WIDTH, start, question);
   screen_show();
   for (;;) {
+    int32_t scripted = tool_input_pending() > 0;
     tool_input_pump();
+    if (scripted) {
+      // A scripted entry without key or button (the release of a click that
+      // opened the box) is skipped: the headless box would end on it.
+      text* typed = read_typed_char();
+      int32_t character = typed->length ? (uint8_t)typed->chars[0] : 0;
+      int32_t scan = TEXTRT.last_scan_code;
+      if (!character && !scan && !(TEXTRT.mouse_buttons & 3) && tool_input_pending() > 0) continue;
+      if (character || scan) typed_queue_push(character, scan);
+    }
     if (input_box_step()) break;
   }
   if (!ENGINE.headless) {

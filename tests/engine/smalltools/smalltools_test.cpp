@@ -339,6 +339,52 @@ TEST_F(Renamer, ANameThatReachesTheSameFilesChangesNothing) {
   }
 }
 
+// Rows of the list browser (its layout rule).
+int list_row_y(int row) {
+  int v = line_height() / 2, p = (480 - 46 * v) / 2 + 5 * v;
+  return p + 40 * v * row / 20 + 2;
+}
+int list_x() { return (640 - 50 * (text_width(T("Mm0wW")) / 5)) / 2 + 30; }
+
+TEST_F(Renamer, MenuFlowsReportAndRefuse) {
+  struct C {
+    const char* what; std::vector<std::string> files; int menu_key; int row; const char* typed;
+    const char* message; std::vector<std::pair<std::string, std::string>> want;
+  };
+  const C cases[] = {
+      {"animation renamed", {"walk.pcx", "walk.002", "walk.003"}, 59, 0, "run", "3 files renamed.",
+       {{"run.003", "walk.003"}, {"walk.pcx", "<missing>"}}},
+      {"an existing target is kept on NO", {"run.pcx", "walk.pcx", "walk.002"}, 59, 1, "run",
+       "WARNING! An animation named 'run.pcx' already exists!|Do you want to overwrite it?",
+       {{"run.pcx", "run.pcx"}, {"walk.002", "walk.002"}}},
+      {"blank name ends", {"walk.pcx"}, 59, 0, "   ", "", {{"walk.pcx", "walk.pcx"}}},
+      {"list turned into an animation", {"a001.pcx", "a002.pcx", "a003.pcx"}, 60, 1, nullptr,
+       "3 files renamed.", {{"a.pcx", "a001.pcx"}, {"a.003", "a003.pcx"}}},
+      {"a name without digits", {"plain.pcx"}, 60, 0, nullptr,
+       "The .pcx list must be in the form|nameXXX.pcx (or nameXX.pcx or nameX.pcx)|where 'name' is any "
+       "custom name and 'XXX' is the frame number.|Also, the list must start with '001' and not '000'",
+       {{"plain.pcx", "plain.pcx"}}},
+      {"an animation is not a list", {"x1.pcx", "x1.002"}, 60, 0, nullptr,
+       "Error, 'x1.pcx' is the first frame of an animation, |not an image of a list!",
+       {{"x1.pcx", "x1.pcx"}, {"x.pcx", "<missing>"}}},
+  };
+  for (const C& c : cases) {
+    dir = scratch_folder();
+    files(c.files);
+    text_set(SETTINGS.paths[3], dir.c_str());
+    tool_input_clear();
+    key(0, c.menu_key);
+    click(list_x(), list_row_y(c.row));
+    if (c.typed) answer(c.typed);
+    testing::internal::CaptureStderr();
+    renamer_run();
+    std::string err = testing::internal::GetCapturedStderr();
+    if (*c.message) EXPECT_NE(err.find(c.message), std::string::npos) << c.what << "\n" << err;
+    for (auto& w : c.want) EXPECT_EQ(content(w.first), w.second) << c.what << ": " << w.first;
+    EXPECT_EQ(S(SETTINGS.paths[3]), dir + c.files[c.row]) << c.what << ": the choice is remembered";
+  }
+}
+
 // The real engine in a run mode with a scripted input file.
 int run_mode(const std::string& tree, int mode, const std::string& script) {
   std::string prj = tree + "projects/t.prj";

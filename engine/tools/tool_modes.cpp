@@ -9,12 +9,13 @@
 #include "tools/display_area.h"
 #include "tools/explosion.h"
 #include "tools/info_panel.h"
+#include "tools/virtual_editor.h"
 #include "tools/modeleditor.h"
 #include "tools/renamer.h"
 #include "tools/settings_screens.h"
 
 void tool_collision_map(void) { colmap_run_mode(); }
-void tool_virtual_editor(void) {}
+void tool_virtual_editor(void) { virtual_run_mode(); }
 void tool_info_panel(void) { info_panel_run_mode(); }
 void tool_compiler(void) { compiler_screen(); }
 void tool_model_editor(void) { model_editor_run_mode(); }

@@ -98,7 +98,9 @@ void hood_draw(int32_t t) {
 void hood_edit(void) {
   Visibility* v = &PROJECT.visibility;
   int32_t t = clamp_value(v->background_hood, 0, HOOD_TYPES - 1);
-  int32_t area[4] = {0, v->background_top, 639, v->background_bottom_stored};
+  // The lower line as the renderer takes it: a stored line not below the
+  // upper one (a new project's 0 and 0) means the last row.
+  int32_t area[4] = {0, v->background_top, 639, v->background_bottom};
   area_rect_forget();
   hood_draw(t);
   screen_show_plain();

@@ -245,7 +245,7 @@ TEST_F(Small, HoodEditorTypesAndLines) {
 
   PROJECT.visibility.background_hood = 0;
   PROJECT.visibility.background_top = 100;
-  PROJECT.visibility.background_bottom_stored = 300;
+  PROJECT.visibility.background_bottom_stored = PROJECT.visibility.background_bottom = 300;
   key(0, SC_F1);        // 0 -> 4
   key(0, SC_F2);        // 4 -> 0
   key(0, SC_F2);        // 0 -> 1
@@ -257,6 +257,13 @@ TEST_F(Small, HoodEditorTypesAndLines) {
   EXPECT_EQ(PROJECT.visibility.background_top, 150);
   EXPECT_EQ(PROJECT.visibility.background_bottom_stored, 350);
   EXPECT_EQ(PROJECT.visibility.background_bottom, 350);
+  // A new project's lines (0 and 0: the picture down to the last row).
+  visibility_default();
+  click(10, 149);
+  key(0, SC_ESC);
+  hood_edit();
+  EXPECT_EQ(PROJECT.visibility.background_top, 150);
+  EXPECT_EQ(PROJECT.visibility.background_bottom_stored, 479);
 }
 
 TEST_F(Small, ColourPickerKeepsOrTakesTheColour) {
@@ -412,6 +419,38 @@ TEST(SmallToolModes, EngineSettingsAndDisplayAreaSaveWhatTheyEdited) {
   ASSERT_EQ(run_mode(tree, 14, "100 50 1\n100 50 0\n300 200 1\n300 200 0\n0 0 0 27 1\n"), 0);
   std::string saved = testenv_read(tree + "projects/t.prj");
   EXPECT_NE(saved.find("|6|96/48/295/199/5|"), std::string::npos) << saved;
+  testenv_remove_tree(tree);
+}
+
+// Script lines for typed keys: clear the offered text, type, Enter.
+std::string typed_script(const std::vector<std::string>& answers) {
+  std::string out;
+  for (const std::string& a : answers) {
+    for (int i = 0; i < 16; ++i) out += "0 0 0 8 14\n0 0 0 0 83\n";
+    for (char c : a) out += "0 0 0 " + std::to_string((int)c) + " 2\n";
+    out += "0 0 0 13 28\n";
+  }
+  return out;
+}
+
+TEST(SmallToolModes, VisibilitySettingsGoIntoTheCollisionMapFile) {
+  std::string tree = testenv_fresh_tree();
+  testenv_write(tree + "projects/t.prj", ";t\r\n0\r\n||\r\n");
+  std::string script = "0 0 0 0 59\n" + typed_script({"0&50", "500&40"}) +   // clipping, 0 asked again
+                       "0 0 0 0 60\n" + typed_script({"50&20", "20&50"}) +   // fog, start > end asked again
+                       "0 0 0 0 63\n0 0 0 0 60\n10 149 1\n10 149 0\n0 0 0 27 1\n"  // hood: type 1, top line
+                       "0 0 0 27 1\n";
+  ASSERT_EQ(run_mode(tree, 12, script), 0);
+  std::string col = testenv_read(tree + "projects/t.col");
+  ASSERT_EQ(col.size(), 65536u);
+  auto word = [&](int offset) {
+    const uint8_t* b = (const uint8_t*)col.data() + 65024 + offset;
+    return (int32_t)(b[0] | b[1] << 8 | b[2] << 16 | (uint32_t)b[3] << 24);
+  };
+  struct W { int offset, value; const char* what; };
+  const W words[] = {{0, 20, "fog start, metres"}, {4, 50, "fog end"}, {12, 500, "clipping distance"},
+                     {16, 150, "upper picture line"}, {24, 1, "hood type"}, {32, 40, "closeness"}};
+  for (const W& w : words) EXPECT_EQ(word(w.offset), w.value) << w.what;
   testenv_remove_tree(tree);
 }
 

@@ -78,18 +78,21 @@ int32_t texted_edit(const text* path, int32_t mode) {
     texted_redraw();
     int32_t buttons = 0, character = 0, scan = 0, modifiers = 0;
     for (;;) {
-      if (tool_input_idle()) {
-        buttons = 0;
-        character = 0;
-        scan = SC_ESC;
-        break;
+      // A headless run without scripted input left takes the keys still
+      // queued, then ends as Esc.
+      int32_t idle = tool_input_idle();
+      if (!idle) {
+        if (mode == TEXTED_EDIT && ++TEXTED.passes % HELP_EVERY == 0) texted_help_strip();
+        tool_input_pump();
       }
-      if (mode == TEXTED_EDIT && ++TEXTED.passes % HELP_EVERY == 0) texted_help_strip();
-      tool_input_pump();
-      buttons = TEXTRT.mouse_buttons & 3;
+      buttons = idle ? 0 : TEXTRT.mouse_buttons & 3;
       const text* typed = read_typed_char();
       character = typed->length > 0 ? (uint8_t)typed->chars[0] : 0;
       scan = TEXTRT.last_scan_code;
+      if (idle && scan == 0) {
+        character = 0;
+        scan = SC_ESC;
+      }
       modifier_state();
       modifiers = TEXTRT.modifiers;
       if (!(buttons & 1)) texted_mouse(0, 0, 0);

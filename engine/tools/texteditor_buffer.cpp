@@ -101,13 +101,13 @@ int32_t texted_line_number(void) {
 
 // Steps 1-2 of the normal form from src into the buffer: tabs become three
 // blanks, only CR and 32..122 stay, blanks before a CR go, a final CR is
-// added. Maps the top-line offset along. Sets TEXTED.cut when src does not fit.
+// added. The top-line offset counts in the text as it is now (edits never
+// change the bytes before it). Sets TEXTED.cut when src does not fit.
 static void normal_copy(const uint8_t* src, int32_t count) {
   uint8_t* out = TEXTBUF.scratch;
-  int32_t n = 0, pending = 0, top = -1, top_waiting = 0;
+  int32_t n = 0, pending = 0;
   const int32_t room = TEXTED_CAPACITY - 1;
   for (int32_t i = 0; i < count; ++i) {
-    if (i == TEXTED.top) top_waiting = 1;
     uint8_t c = src[i];
     if (c == 9 || c == BLANK) {
       pending += c == 9 ? 3 : 1;
@@ -119,16 +119,12 @@ static void normal_copy(const uint8_t* src, int32_t count) {
       TEXTED.cut = 1;
       break;
     }
-    if (top_waiting) top = n, top_waiting = 0;
     while (pending > 0) out[n++] = BLANK, --pending;
     out[n++] = c;
   }
-  if (top_waiting) top = n;
   if (n == 0 || out[n - 1] != CR) out[n++] = CR;
-  if (top < 0) top = TEXTED.top >= count ? n - 1 : 0;
   memcpy(TEXTED.buffer, out, (size_t)n);
   TEXTED.length = n;
-  TEXTED.top = top;
 }
 
 // Steps 3-5: at least 40 lines, 40 lines from the top on, top within the text.
@@ -139,6 +135,7 @@ static void normal_lines(void) {
     TEXTED.buffer[TEXTED.length++] = CR;
     ++lines;
   }
+  TEXTED.top = clamp_value(TEXTED.top, 0, TEXTED.length - 1);
   int32_t shown = 0;
   for (int32_t i = TEXTED.top; i < TEXTED.length; ++i) shown += TEXTED.buffer[i] == CR;
   while (shown < TEXTED_ROWS && TEXTED.top > 0) {

@@ -133,6 +133,7 @@ int32_t model_preview(const char* path, int32_t is_visual, int32_t frame, int32_
   fill_rect(x1, y1, x2, y2, 0);
   if (skipped) {
     if (!is_visual || x2 - x1 > 100) {
+      set_text_colour(WHITE_TEXT);
       text* s = text_set(text_new(), "Rendering skipped");
       draw_text_box(s, x1, y1, x2, y2);
       text_release(s);

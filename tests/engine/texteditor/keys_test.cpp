@@ -236,4 +236,30 @@ TEST_F(TextedKeys, UndoRingKeepsTheLastEight) {
   EXPECT_EQ(shown(), "IJKLMNOPQRST");
 }
 
+TEST_F(TextedKeys, InsertionsStopAtTheCapacity) {
+  std::string full;
+  for (int i = 0; i < 1090; ++i) full += std::string(59, 'a') + "\n";   // 65,400 bytes
+  open_text(full, 0, 0);
+  ASSERT_EQ(TEXTED.length, 65400);
+  clipboard_put(std::string(200, 'b').c_str());
+  press({sc(SC_V, CTRL)});
+  const int32_t limit = TEXTED_CAPACITY - TEXTED_ROWS - 1;
+  EXPECT_EQ(TEXTED.length, limit) << "the paste is cut where the room ends";
+  EXPECT_EQ(std::string((const char*)TEXTED.buffer, 3), "bbb");
+  for (Key k : {ch('c'), sc(SC_ENTER), sc(SC_TAB)}) {
+    press({sc(SC_END), k});
+    EXPECT_EQ(TEXTED.length, limit);
+  }
+  press({sc(SC_RIGHT), sc(SC_RIGHT), ch('d')});
+  EXPECT_EQ(TEXTED.length, limit) << "no padding past the room either";
+  EXPECT_EQ(TEXTED.buffer[TEXTED.length - 1], 13);
+  // Indentation that would not fit leaves the text as it was.
+  std::string ifs;
+  for (int i = 0; i < 1000; ++i) ifs += "if a \n";
+  open_text(ifs, 0, 0);
+  std::string before = shown();
+  press({sc(SC_A, CTRL)});
+  EXPECT_EQ(shown(), before);
+}
+
 }  // namespace

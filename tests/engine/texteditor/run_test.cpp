@@ -106,6 +106,12 @@ TEST_F(TextedRun, PositionIsKeptForTheNextCall) {
   EXPECT_EQ(TEXTED.top, top);
   EXPECT_EQ(TEXTED.column, 79);
   EXPECT_EQ(TEXTED.row, 0);
+  // A kept top past the text's end shows its last 40 lines.
+  SETTINGS.editor_state[0] = 1000000000;
+  SETTINGS.editor_state[3] = 0;
+  edit(path);
+  EXPECT_EQ(std::string((const char*)TEXTED.buffer + TEXTED.top, 4), "L60\r");
+  EXPECT_EQ(TEXTED.row, 39) << "the cursor row follows the top moving back";
   unlink(path.c_str());
 }
 

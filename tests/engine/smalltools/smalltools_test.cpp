@@ -8,6 +8,7 @@
 #include "brain/builtins/aspect.h"
 #include "core/testrun.h"
 #include "render/display.h"
+#include "render/pcx.h"
 #include "testenv.h"
 #include "tools/display_area.h"
 #include "tools/renamer.h"
@@ -195,6 +196,24 @@ TEST(AreaRules, CornerAndLinePresses) {
   }
   int s[4] = {8, 16, 639, 479};
   EXPECT_EQ(S(area_status_text(s)), "8,16/639,479 (632x464)");
+}
+
+TEST_F(Small, DisplayAreaEditorShowsTheFramePictures) {
+  // A frame's picture of one palette colour fills the screen; other types
+  // are not drawn; the area is inverted on top.
+  std::string dir = scratch_folder();
+  std::vector<uint8_t> pixels(16 * 8, 100);
+  pcx_write((dir + "frame.pcx").c_str(), pixels.data(), 16, 8, PALETTE.rgb);
+  std::vector<uint8_t> other(16 * 8, 7);
+  pcx_write((dir + "flat.pcx").c_str(), other.data(), 16, 8, PALETTE.rgb);
+  set_elements({{{F_TYPE, "6"}, {F_ASPECT, dir + "frame.pcx"}}, {{F_TYPE, "2"}, {F_ASPECT, dir + "flat.pcx"}}});
+  snapshots_start();
+  hover(0, 0);
+  key(27, SC_ESC);
+  int area[4] = {0, 0, 400, 300};
+  display_area_edit(area);
+  EXPECT_EQ(snap_count(0, 401, 0, 639, 390, 100), 239 * 391);
+  EXPECT_EQ(snap_count(0, 0, 0, 400, 300, 100 ^ 255), 401 * 301);
 }
 
 TEST_F(Small, DisplayAreaEditorDrawsAndMovesTheRectangle) {
@@ -451,6 +470,40 @@ TEST(SmallToolModes, VisibilitySettingsGoIntoTheCollisionMapFile) {
   const W words[] = {{0, 20, "fog start, metres"}, {4, 50, "fog end"}, {12, 500, "clipping distance"},
                      {16, 150, "upper picture line"}, {24, 1, "hood type"}, {32, 40, "closeness"}};
   for (const W& w : words) EXPECT_EQ(word(w.offset), w.value) << w.what;
+  testenv_remove_tree(tree);
+}
+
+// A 24-bit .bmp of one colour.
+void write_bmp(const std::string& path, int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+  int row = (w * 3 + 3) & ~3, size = 54 + row * h;
+  std::string f(size, '\0');
+  auto put = [&](int at, uint32_t v, int n) { for (int i = 0; i < n; ++i) f[at + i] = (char)(v >> (8 * i)); };
+  f[0] = 'B'; f[1] = 'M';
+  put(2, size, 4); put(10, 54, 4); put(14, 40, 4); put(18, w, 4); put(22, h, 4); put(26, 1, 2); put(28, 24, 2);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) { f[54 + y * row + 3 * x] = (char)b; f[55 + y * row + 3 * x] = (char)g; f[56 + y * row + 3 * x] = (char)r; }
+  testenv_write(path, f);
+}
+
+TEST(SmallToolModes, ColourPickerTakesThePictureColourUnderThePointer) {
+  std::string tree = testenv_fresh_tree();
+  write_bmp(tree + "sky.bmp", 8, 8, 200, 100, 40);
+  testenv_write(tree + "projects/t.prj", ";t\r\n0\r\n" + tree + "sky.bmp|1|\r\n");
+  // Fog colour (F3), the presses, Esc for the picker and Esc for the menu;
+  // each run starts from the colour the one before saved.
+  struct C { const char* what; std::string presses; uint32_t expect; };
+  const C cases[] = {
+      {"beside the picture: the black around it", "20 130 1\n20 130 0\n", 0xFF000000u},
+      {"on the picture", "320 130 1\n320 130 0\n", 0xFFC86428u},
+      {"no press keeps the colour", "", 0xFFC86428u},
+  };
+  for (const C& c : cases) {
+    ASSERT_EQ(run_mode(tree, 12, "0 0 0 0 61\n" + c.presses + "0 0 0 27 1\n0 0 0 27 1\n"), 0) << c.what;
+    std::string col = testenv_read(tree + "projects/t.col");
+    ASSERT_EQ(col.size(), 65536u) << c.what;
+    const uint8_t* w = (const uint8_t*)col.data() + 65024 + 8;
+    EXPECT_EQ((uint32_t)(w[0] | w[1] << 8 | w[2] << 16 | (uint32_t)w[3] << 24), c.expect) << c.what;
+  }
   testenv_remove_tree(tree);
 }
 

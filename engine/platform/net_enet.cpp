@@ -17,7 +17,7 @@ namespace {
 const uint8_t APP_ID[16] = {0x5A, 0x45, 0x4C, 0x4B, 0x4F, 0x2D, 0x4E, 0x45,
                             0x54, 0x2D, 0x53, 0x45, 0x53, 0x53, 0x31, 0x00};
 
-enum { QUEUE_SIZE = 256, SLICE_MS = 5 };
+enum { QUEUE_SIZE = 256, SLICE_MS = 5, REJOIN_MS = 3000 };
 
 struct Player {
   int32_t number;                      // 0 = free entry
@@ -42,6 +42,7 @@ struct NetSession {
   int32_t me;                   // this machine's player number
   int32_t host_number;          // the host's player number
   int32_t rejoining;            // 1 while connecting to a new host
+  uint32_t took_over;           // time this machine became the host, 0 none
   int32_t next_number;          // host: number for the next player
   int32_t max_players;
   uint32_t timeout[3];          // limit, minimum, maximum (0 = default)
@@ -245,9 +246,7 @@ static void host_receive(NetSession* s, ENetPeer* peer, ENetPacket* packet) {
   queue_event(s, NETEVENT_DATA, from->number, from->name, packet, 5);
 }
 
-static void host_lost(NetSession* s, ENetPeer* peer) {
-  Player* p = player_of_peer(s, peer);
-  if (!p) return;
+static void host_lost_player(NetSession* s, Player* p) {
   uint8_t left[5];
   left[0] = 'L';
   put32(left + 1, (uint32_t)p->number);
@@ -258,6 +257,11 @@ static void host_lost(NetSession* s, ENetPeer* peer) {
   p->peer = 0;
   host_broadcast(s, packet_make(left, 5), number);
   queue_event(s, NETEVENT_LEFT, number, name, 0, 0);
+}
+
+static void host_lost(NetSession* s, ENetPeer* peer) {
+  Player* p = player_of_peer(s, peer);
+  if (p) host_lost_player(s, p);
 }
 
 static void client_receive(NetSession* s, ENetPacket* packet) {
@@ -313,6 +317,7 @@ static void client_lost_host(NetSession* s) {
   s->host_number = lowest;
   if (lowest == s->me) {
     s->is_host = 1;
+    s->took_over = enet_time_get() | 1;
     for (Player& p : s->players)
       if (p.number >= s->next_number) s->next_number = p.number + 1;
     queue_event(s, NETEVENT_HOST, s->me, "", 0, 0);
@@ -502,6 +507,15 @@ void netsession_close(NetSession* s) {
   enet_unuse();
 }
 
+// A while after taking the host's part: players that did not come back
+// have left (lock held).
+static void rejoin_deadline(NetSession* s) {
+  if (!s->took_over || (int32_t)(enet_time_get() - s->took_over) < REJOIN_MS) return;
+  s->took_over = 0;
+  for (Player& p : s->players)
+    if (p.number && p.number != s->me && !p.peer) host_lost_player(s, &p);
+}
+
 // Hands out the oldest queued event (lock held).
 static int32_t queue_take(NetSession* s, NetEvent* out) {
   if (s->queue_count == 0) return 0;
@@ -525,6 +539,7 @@ int32_t netsession_poll(NetSession* s, int32_t wait_ms, NetEvent* out) {
       if (!s->host) return 0;
       ENetEvent ev;
       while (s->queue_count == 0 && enet_host_service(s->host, &ev, 0) > 0) service_event(s, &ev);
+      rejoin_deadline(s);
       if (queue_take(s, out)) return 1;
     }
     int32_t left = wait_ms - (int32_t)(enet_time_get() - start);

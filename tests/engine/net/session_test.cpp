@@ -177,32 +177,39 @@ TEST(Session, NewHostKeepsTheOthersTogether) {
   ASSERT_GE(b, 0);
   ASSERT_GE(c, 0);
   m.pump(50);
+  // Carol's machine stops answering just before the host goes.
+  NetSession* frozen = m.open[c];
+  m.open[c] = nullptr;
   m.drop(host);
-  // Everybody hears the host go; only alice (lowest number) takes over.
+  // Alice and bob hear the host go; only alice (lowest number) takes over.
   Seen seen;
-  for (int32_t i : {a, b, c}) {
+  for (int32_t i : {a, b}) {
     ASSERT_TRUE(m.take(i, NETEVENT_LEFT, &seen)) << i;
     EXPECT_EQ(seen.player, 1) << i;
   }
   ASSERT_TRUE(m.take(a, NETEVENT_HOST, &seen));
-  m.pump(300);  // bob and carol reconnect to alice
+  uint32_t took_over = enet_time_get();
+  m.pump(300);  // bob reconnects to alice
   EXPECT_EQ(m.count(b, NETEVENT_HOST), 0);
-  EXPECT_EQ(m.count(c, NETEVENT_HOST), 0);
   EXPECT_EQ(netsession_is_host(m.open[b]), 0);
-  // Messages still reach everybody, with their true senders.
+  // Messages still reach the others, with their true senders.
   const uint8_t from_bob[2] = {4, 2};
   ASSERT_TRUE(netsession_send_all(m.open[b], from_bob, 2));
-  for (int32_t i : {a, c}) {
-    ASSERT_TRUE(m.take(i, NETEVENT_DATA, &seen)) << i;
-    EXPECT_EQ(seen.player, 3) << i;
-    EXPECT_EQ(seen.data, std::vector<uint8_t>(from_bob, from_bob + 2)) << i;
-  }
+  ASSERT_TRUE(m.take(a, NETEVENT_DATA, &seen));
+  EXPECT_EQ(seen.player, 3);
+  EXPECT_EQ(seen.data, std::vector<uint8_t>(from_bob, from_bob + 2));
   const uint8_t from_alice[1] = {7};
   ASSERT_TRUE(netsession_send_all(m.open[a], from_alice, 1));
-  for (int32_t i : {b, c}) {
-    ASSERT_TRUE(m.take(i, NETEVENT_DATA, &seen)) << i;
-    EXPECT_EQ(seen.player, 2) << i;
-  }
+  ASSERT_TRUE(m.take(b, NETEVENT_DATA, &seen));
+  EXPECT_EQ(seen.player, 2);
+  // Carol never came back: after the rejoin wait she has left, for both.
+  ASSERT_TRUE(m.take(a, NETEVENT_LEFT, &seen, 5000));
+  EXPECT_EQ(seen.name, "carol");
+  EXPECT_GE(enet_time_get() - took_over, 2500u);
+  ASSERT_TRUE(m.take(b, NETEVENT_LEFT, &seen));
+  EXPECT_EQ(seen.name, "carol");
+  EXPECT_EQ(netsession_player_count(m.open[a]), 2);
+  netsession_close(frozen);
   // A newcomer gets a fresh number from the new host.
   m.seen[b].clear();
   int32_t d = m.join(a, "dave");

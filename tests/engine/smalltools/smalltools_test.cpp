@@ -438,6 +438,11 @@ TEST(SmallToolModes, EngineSettingsAndDisplayAreaSaveWhatTheyEdited) {
   ASSERT_EQ(run_mode(tree, 14, "100 50 1\n100 50 0\n300 200 1\n300 200 0\n0 0 0 27 1\n"), 0);
   std::string saved = testenv_read(tree + "projects/t.prj");
   EXPECT_NE(saved.find("|6|96/48/295/199/5|"), std::string::npos) << saved;
+
+  // Mode 10 ends on Esc and saves nothing.
+  testenv_write(tree + "projects/t.prj", "untouched");
+  ASSERT_EQ(run_mode(tree, 10, "0 0 0 97 30\n0 0 0 27 1\n"), 0);
+  EXPECT_EQ(testenv_read(tree + "projects/t.prj"), "untouched");
   testenv_remove_tree(tree);
 }
 

@@ -3,7 +3,11 @@
 // engine's run mode 3 writing the edited starting condition back.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "../uitools/uitools_support.h"
+#include "core/startup.h"
+#include "platform/surface.h"
 #include "platform/window.h"
 #include "project/slot.h"
 #include "testenv.h"
@@ -316,11 +320,13 @@ int run_mode3(const std::string& tree, const std::string& prj, const std::string
                       "ZELKO_HEADLESS=1", "ZELKO_TOOL_INPUT=" + tree + "script.txt"}, 60);
 }
 
-std::string project_text(const std::vector<std::string>& records) {
+// The project file: records, the settings line, then each element's
+// embedded brain (brains[i], lines ending in "\r\n").
+std::string project_text(const std::vector<std::string>& records, const std::vector<std::string>& brains = {}) {
   std::string p = ";v1.0\r\n" + std::to_string(records.size()) + "\r\n";
   for (auto& r : records) p += r + "\r\n";
   p += "||\r\n";
-  for (size_t i = 0; i < records.size(); ++i) p += "@" + std::to_string(i) + "\r\n";
+  for (size_t i = 0; i < records.size(); ++i) p += "@" + std::to_string(i) + "\r\n" + (i < brains.size() ? brains[i] : "");
   return p;
 }
 
@@ -386,6 +392,82 @@ TEST(VirtualEngine, TopViewDragMovesTheGroupAndSavesTheView) {
   EXPECT_EQ(fields_of(saved, "B")[5], "0.000") << "the top view moves no height";
   std::string ini = testenv_read(tree + "data/zelko.ini");
   EXPECT_EQ(ini.substr(0, 3), "1\r\n") << "the view is kept for the next run";
+  testenv_remove_tree(tree);
+}
+
+TEST(VirtualEngine, OnlyEditorStatementsActAndTheCameraFollowsTrackedKinds) {
+  struct C { const char* name; int selected; bool camera_turns; };
+  const C cases[] = {{"a visual selected", 1, true}, {"a sprite selected", 2, false}};
+  for (const C& c : cases) {
+    const std::string tree = testenv_fresh_tree();
+    const std::string prj = tree + "projects/br.prj";
+    testenv_write(prj, project_text({record("Cam", "./cameras/default_.03d", 0, 1, {{6, "2.000"}, {7, "-10.000"}}),
+                                     record("Box", "./visuals/default_.v3d", 11, 1, {{5, "4"}}),
+                                     record("Spr", "./sprites/default_.pcx", 5, 1, {})},
+                                    {"", "position_y_add(element,512000) editor\r\nposition_z_add(element,512000)\r\n"}));
+    // Three frames with the brain tick, then Esc.
+    EXPECT_EQ(run_mode3(tree, prj, "300 300 0\n300 300 0\n300 300 0\n300 300 0 27 1\n", c.selected), 0) << c.name;
+    std::string saved = testenv_read(prj);
+    std::vector<std::string> box = fields_of(saved, "Box"), cam = fields_of(saved, "Cam");
+    ASSERT_EQ(box.size(), 50u) << c.name;
+    EXPECT_EQ(box[5], "3.000") << c.name << ": the editor statement ran once a frame";
+    EXPECT_EQ(box[6], "0.000") << c.name << ": the plain statement did not run";
+    ASSERT_EQ(cam.size(), 50u);
+    EXPECT_EQ(cam[10] != "0.000" || cam[11] != "0.000", c.camera_turns) << c.name << " " << cam[10] << " " << cam[11];
+    EXPECT_EQ(cam[5], "2.000") << c.name << ": the camera stays in place";
+    testenv_remove_tree(tree);
+  }
+}
+
+// The screen as the editor leaves it after a frame: the menu bar strip over
+// the view and the three status lines, the strip at the bottom after "Move
+// menu bar".
+std::vector<uint16_t> frame_seen[3];
+void keep_frame(int32_t entry) {
+  if (entry < 3) frame_seen[entry].assign(SURFACE.back, SURFACE.back + 640 * 480);
+}
+
+TEST(VirtualScreen, MenuBarAndStatusLinesOverTheView) {
+  const std::string tree = testenv_fresh_tree();
+  const std::string prj = tree + "projects/sc.prj";
+  testenv_write(prj, project_text({record("Cam", "./cameras/default_.03d", 0, 1, {}),
+                                   record("Box", "./visuals/default_.v3d", 11, 1, {{5, "4"}})}));
+  char* cwd = getcwd(nullptr, 0);
+  ASSERT_EQ(chdir(tree.c_str()), 0);
+  ENGINE.headless = 1;
+  startup_prepare();
+  text_copy(ENGINE.data_folder, ENGINE.working_folder);
+  text_append_c(ENGINE.data_folder, "data/");
+  project_load(T(prj));
+  ENGINE.selected_element = 1;
+  SETTINGS.view = 0;
+  tool_input_clear();
+  tool_input_watch(keep_frame);
+  tool_input_push(100, 300, 0, 0, 0);          // frame 0 drawn when entry 1 takes effect
+  tool_input_push(37 * 16 + 4, 5, 1, 0, 0);    // "Move menu bar"
+  tool_input_push(100, 300, 0, 0, 0);
+  tool_input_push(100, 300, 0, 0, 0);
+  tool_input_push(0, 300, 0, 27, 1);
+  virtual_editor();
+  tool_input_watch(0);
+  ASSERT_EQ(chdir(cwd), 0);
+  free(cwd);
+  ASSERT_EQ(frame_seen[1].size(), 640u * 480u);
+  ASSERT_EQ(frame_seen[2].size(), 640u * 480u);
+  auto distinct = [](const std::vector<uint16_t>& f, int y1, int y2) {
+    std::vector<bool> seen(65536);
+    int n = 0;
+    for (int y = y1; y <= y2; ++y)
+      for (int x = 0; x < 640; ++x) n += !seen[f[y * 640 + x]], seen[f[y * 640 + x]] = true;
+    return n;
+  };
+  auto same_rows = [](const std::vector<uint16_t>& a, int ya, const std::vector<uint16_t>& b, int yb, int rows) {
+    return std::equal(a.begin() + ya * 640, a.begin() + (ya + rows) * 640, b.begin() + yb * 640);
+  };
+  EXPECT_GE(distinct(frame_seen[1], 0, 19), 6) << "the menu bar's picture at the top";
+  EXPECT_GE(distinct(frame_seen[1], 441, 479), 2) << "status lines at the bottom";
+  EXPECT_TRUE(same_rows(frame_seen[2], 460, frame_seen[1], 0, 20)) << "the strip moved to the bottom";
+  EXPECT_FALSE(same_rows(frame_seen[2], 0, frame_seen[1], 0, 20)) << "and left the top";
   testenv_remove_tree(tree);
 }
 

@@ -60,6 +60,8 @@ struct VirtualState {
   int32_t drag_x, drag_y;          // pointer where the drag started
   int32_t drag_words[VIRTUAL_KEPT];// selected element's words when it started
   int32_t drag_ctrl;               // Ctrl held when the drag started
+  double drag_units;               // position units per pixel when it started
+  int32_t drag_yaw;                // camera rotation y when it started
   int32_t scaling;                 // 1 while a scaling drag is under way
   int32_t buttons_before;          // mouse buttons of the last frame
   int32_t free_camera[6];          // free view: camera position and angles

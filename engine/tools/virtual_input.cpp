@@ -180,14 +180,13 @@ static double units_per_pixel(void) {
 }
 
 static void drag_move(int32_t* s, const int32_t* w, int32_t dx, int32_t dy) {
-  double u = units_per_pixel();
+  double u = VIRTUAL.drag_units;
   double m[3] = {0, 0, 0};
   if (SETTINGS.view == VIRTUAL_VIEW_TOP) { m[0] = dx; m[2] = -dy; }
   else if (SETTINGS.view == VIRTUAL_VIEW_BACK) { m[0] = dx; m[1] = -dy; }
   else if (SETTINGS.view == VIRTUAL_VIEW_RIGHT) { m[2] = dx; m[1] = -dy; }
   else {
-    int32_t ry = VIRTUAL.camera >= 0 ? slot_at(VIRTUAL.camera)[W_ROT_Y] : 0;
-    double a = ry * 3.14159265358979 / (ANGLE_TURN / 2), c = cos(a), sn = sin(a);
+    double a = VIRTUAL.drag_yaw * 3.14159265358979 / (ANGLE_TURN / 2), c = cos(a), sn = sin(a);
     if (VIRTUAL.drag_ctrl) { m[0] = dx * c; m[2] = dx * sn; m[1] = -dy; }
     else { m[0] = dx * c + dy * sn; m[2] = dx * sn - dy * c; }
   }
@@ -259,6 +258,10 @@ static void mouse_input(void) {
   VIRTUAL.drag_ctrl = (TEXTRT.modifiers & CTRL_HELD) != 0;
   VIRTUAL.scaling = VIRTUAL.dragging == 2 && VIRTUAL.drag_ctrl && !SETTINGS.velocity_mode;
   words_of(slot_at(VIRTUAL.selected), VIRTUAL.drag_words);
+  // The mapping of a drag stays as it began, though the camera follows the
+  // element while it moves.
+  VIRTUAL.drag_units = units_per_pixel();
+  VIRTUAL.drag_yaw = VIRTUAL.camera >= 0 ? slot_at(VIRTUAL.camera)[W_ROT_Y] : 0;
   virtual_keep(VIRTUAL.selected, 1);
 }
 

@@ -201,6 +201,30 @@ TEST_F(Virtual, AxisViewDragsTurnAboutTheViewsAxisAndVelocityDragsScale) {
   EXPECT_EQ(slot(1)[W_POS_X], 0);
 }
 
+TEST_F(Virtual, FreeViewDragsMoveAcrossTheGroundSeenFromTheCamera) {
+  set_elements({{{F_NAME, "cam"}, {F_TYPE, "0"}}, {{F_NAME, "v"}, {F_TYPE, "11"}}});
+  // Camera at the origin, element 10 m away: 16,000 units a pixel.
+  struct D { const char* name; int32_t yaw; int dx, dy, modifiers; int32_t move[3]; };
+  const D cases[] = {
+      {"right, camera looking along z", 0, 10, 0, 0, {160000, 0, 0}},
+      {"down comes towards the camera", 0, 0, 10, 0, {0, 0, -160000}},
+      {"Ctrl: up raises", 0, 0, -10, 4, {0, 160000, 0}},
+      {"right, camera turned a quarter", 46080, 10, 0, 0, {0, 0, 160000}},
+  };
+  for (const D& c : cases) {
+    memset(BLOCKS.slots, 0, 2 * 1024);
+    memset(&VIRTUAL, 0, sizeof VIRTUAL);
+    VIRTUAL.camera = 0;
+    VIRTUAL.selected = 1;
+    slot(0)[W_ROT_Y] = c.yaw;
+    const int32_t start[3] = {c.yaw ? -5120000 : 0, 0, c.yaw ? 0 : 5120000};
+    for (int k = 0; k < 3; ++k) slot(1)[W_POS_X + k] = start[k];
+    run_steps({{300, 200, 1, c.modifiers, 0}, {300 + c.dx, 200 + c.dy, 1, c.modifiers, 0},
+               {300 + c.dx, 200 + c.dy, 0, c.modifiers, 0}});
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(slot(1)[W_POS_X + k] - start[k], c.move[k], 2) << c.name << " axis " << k;
+  }
+}
+
 TEST_F(Virtual, AxisViewsPlaceTheCameraAndFreeViewKeepsIt) {
   set_elements({{{F_NAME, "cam"}, {F_TYPE, "0"}}, {{F_NAME, "v"}, {F_TYPE, "11"}}});
   struct C { int view; int32_t pos[3]; int32_t rot[3]; };

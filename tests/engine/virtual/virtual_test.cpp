@@ -462,6 +462,7 @@ TEST(VirtualScreen, MenuBarAndStatusLinesOverTheView) {
   startup_prepare();
   text_copy(ENGINE.data_folder, ENGINE.working_folder);
   text_append_c(ENGINE.data_folder, "data/");
+  startup_load_data();   // the panel picture and palette of the data folder
   project_load(T(prj));
   ENGINE.selected_element = 1;
   SETTINGS.view = 0;

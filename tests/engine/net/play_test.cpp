@@ -180,6 +180,23 @@ TEST_F(Play, SendsEveryNinetyTicksOrWhenTheOthersHaveSpoken) {
   }));
   brain_tick();
   EXPECT_EQ(messages_within(peer, 150), 1);
+  // Every 128 ticks the activity counters halve; machines above 1 count as
+  // active. Every 64 ticks the mismatch flag clears.
+  {
+    std::lock_guard<std::mutex> g(NET_LOCK);
+    memset(NET.activity, 0, sizeof NET.activity);
+    NET.activity[1] = 5;
+    NET.activity[2] = 1;
+    NET.activity[100] = 2;
+    NET.mismatch = -1;
+  }
+  TICK.count = 127;
+  brain_tick();
+  EXPECT_EQ(NET.active_machines, 2);
+  EXPECT_EQ(NET.activity[1], 2);
+  EXPECT_EQ(NET.activity[2], 0);
+  EXPECT_EQ(NET.activity[100], 1);
+  EXPECT_EQ(NET.mismatch, 0);
   netsession_close(peer);
 }
 

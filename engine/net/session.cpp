@@ -77,6 +77,11 @@ static void net_thread_main(void) {
 }
 
 void net_session_start(NetSession* session, int32_t host) {
+  if (NET.session && NET.session != session) net_session_close();  // one session at a time
+  if (NET_THREAD.joinable()) {
+    __atomic_store_n(&NET.stop, 1, __ATOMIC_RELEASE);
+    NET_THREAD.join();
+  }
   net_state_clear();
   NET.session = session;
   NET.host = host ? -1 : 0;

@@ -231,8 +231,30 @@ static void draw_overlay(int32_t pointer_item) {
   surface_unlock();
 }
 
+// The marker meshes: the axis cross on the selected element (sized by its
+// radius) when it stands in the 3D scene; the box and sphere, being solid,
+// would hide the element and stay off.
+static void markers_place(void) {
+  if (!SCENE.built) return;
+  int32_t type = record_field_int(VIRTUAL.selected, F_TYPE);
+  int32_t in_scene = type != TYPE_SPRITE && type != TYPE_FRAME && type != TYPE_BACKGROUND && type != TYPE_COUNTER;
+  for (int32_t k = 0; k < 3; ++k) {
+    int32_t f = SCENE.marker_frames[k];
+    if (f < 0 || f >= (int32_t)SCENE.frames.size()) continue;
+    SCENE.frames[f].enabled = k == 2 && in_scene;
+  }
+  int32_t f = SCENE.marker_frames[2];
+  if (!in_scene || f < 0 || f >= (int32_t)SCENE.frames.size()) return;
+  const int32_t* s = slot_at(VIRTUAL.selected);
+  float size = s[W_RADIUS] / 512000.0f * 1.25f;
+  if (size < 0.25f) size = 0.25f;
+  scene_frame_position(f, s[W_POS_X] / 512000.f, s[W_POS_Y] / 512000.f, s[W_POS_Z] / 512000.f);
+  scene_frame_scale(f, size, size, size);
+}
+
 static void draw(int32_t pointer_item) {
   if (ENGINE.window_active != 1) return;
+  markers_place();
   SURFACE.suppress_flip = 1;
   frame_draw();
   SURFACE.suppress_flip = 0;

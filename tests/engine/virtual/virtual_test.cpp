@@ -8,6 +8,7 @@
 #include "../uitools/uitools_support.h"
 #include "core/startup.h"
 #include "platform/surface.h"
+#include "render/scene.h"
 #include "platform/window.h"
 #include "project/slot.h"
 #include "testenv.h"
@@ -447,8 +448,17 @@ TEST(VirtualEngine, OnlyEditorStatementsActAndTheCameraFollowsTrackedKinds) {
 // the view and the three status lines, the strip at the bottom after "Move
 // menu bar".
 std::vector<uint16_t> frame_seen[3];
+struct MarkerSeen { int enabled[3]; float world[3]; } marker_seen;
 void keep_frame(int32_t entry) {
   if (entry < 3) frame_seen[entry].assign(SURFACE.back, SURFACE.back + 640 * 480);
+  if (entry != 1) return;
+  for (int k = 0; k < 3; ++k) {
+    int f = SCENE.marker_frames[k];
+    marker_seen.enabled[k] = f >= 0 ? SCENE.frames[f].enabled : -1;
+  }
+  float w[3][4];
+  if (SCENE.marker_frames[2] >= 0) scene_frame_world(SCENE.marker_frames[2], w);
+  for (int k = 0; k < 3; ++k) marker_seen.world[k] = w[k][3];
 }
 
 TEST(VirtualScreen, MenuBarAndStatusLinesOverTheView) {
@@ -493,6 +503,11 @@ TEST(VirtualScreen, MenuBarAndStatusLinesOverTheView) {
   EXPECT_GE(distinct(frame_seen[1], 441, 479), 2) << "status lines at the bottom";
   EXPECT_TRUE(same_rows(frame_seen[2], 460, frame_seen[1], 0, 20)) << "the strip moved to the bottom";
   EXPECT_FALSE(same_rows(frame_seen[2], 0, frame_seen[1], 0, 20)) << "and left the top";
+  EXPECT_EQ(marker_seen.enabled[0], 0) << "no solid box over the element";
+  EXPECT_EQ(marker_seen.enabled[1], 0) << "no solid sphere";
+  EXPECT_EQ(marker_seen.enabled[2], 1) << "the cross marks the selected element";
+  EXPECT_FLOAT_EQ(marker_seen.world[0], 4.0f);
+  EXPECT_FLOAT_EQ(marker_seen.world[1], 0.0f);
   testenv_remove_tree(tree);
 }
 

@@ -11,10 +11,9 @@
 
 #define WEAK __attribute__((weak))
 
-// Default until the engine's text editor exists: the editor is left at
-// once. The browser (ui/browser_thumbs.cpp) and the info panel
-// (tools/info_panel.cpp) define brain_browse and info_panel_open.
-WEAK int32_t brain_text_edit(const text*) { return BRAIN_EDIT_LEAVE; }
+// The text editor (tools/texteditor.cpp), the browser (ui/browser_thumbs.cpp)
+// and the info panel (tools/info_panel.cpp) define brain_text_edit,
+// brain_browse and info_panel_open, weak so that tests can put stand-ins in.
 
 static text* library_path(const char* name) {
   text* t = text_new();

@@ -19,8 +19,9 @@ void texted_blocks_attach(void);
 static uint8_t TEXTED_RAW[RAW_CAPACITY];
 
 // The brain editing run takes its scripted input (ZELKO_TOOL_INPUT) once,
-// before the first edit; "save as" and "load" come back here.
-int32_t brain_text_edit(const text* path) {
+// before the first edit; "save as" and "load" come back here. Weak so that
+// the brain family's tests can put a scripted editor in.
+__attribute__((weak)) int32_t brain_text_edit(const text* path) {
   static int32_t script_loaded;
   if (!script_loaded) {
     script_loaded = 1;

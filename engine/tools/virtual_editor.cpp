@@ -122,6 +122,7 @@ static int32_t setup(void) {
   // Kept at once, so that an editor that never shows the free view still
   // puts the camera back where the project has it.
   free_view_save();
+  VIRTUAL.last_view = VIRTUAL_VIEW_FREE;
   if (SETTINGS.zoom <= 0) SETTINGS.zoom = 512;
   LAYER2D.editor_mode = 1;
   LAYER2D.selected = VIRTUAL.selected;
@@ -154,11 +155,25 @@ static void free_view_save(void) {
   VIRTUAL.free_saved = 1;
 }
 
+static void free_view_restore(void) {
+  int32_t* c = slot_at(VIRTUAL.camera);
+  for (int32_t k = 0; k < 6; ++k) c[W_POS_X + k] = VIRTUAL.free_camera[k];
+  SceneViewport* vp = camera_viewport();
+  if (vp) {
+    vp->field = VIRTUAL.free_viewport[0];
+    vp->front = VIRTUAL.free_viewport[1];
+    vp->back = VIRTUAL.free_viewport[2];
+  }
+}
+
 void virtual_place_camera(void) {
   if (VIRTUAL.camera < 0) return;
   int32_t* c = slot_at(VIRTUAL.camera);
   const int32_t* s = slot_at(VIRTUAL.selected);
   SceneViewport* vp = camera_viewport();
+  int32_t back_to_free = SETTINGS.view == VIRTUAL_VIEW_FREE && VIRTUAL.last_view != VIRTUAL_VIEW_FREE;
+  VIRTUAL.last_view = SETTINGS.view;
+  if (back_to_free && VIRTUAL.free_saved) free_view_restore();  // leaving an axis view
   if (SETTINGS.view == VIRTUAL_VIEW_FREE) {
     free_view_save();
     SCENE.fog_start = saved_fog[0];
@@ -310,16 +325,7 @@ static void frame_cycle(void) {
 }
 
 static void ending(void) {
-  if (VIRTUAL.free_saved && VIRTUAL.camera >= 0) {
-    int32_t* c = slot_at(VIRTUAL.camera);
-    for (int32_t k = 0; k < 6; ++k) c[W_POS_X + k] = VIRTUAL.free_camera[k];
-    SceneViewport* vp = camera_viewport();
-    if (vp) {
-      vp->field = VIRTUAL.free_viewport[0];
-      vp->front = VIRTUAL.free_viewport[1];
-      vp->back = VIRTUAL.free_viewport[2];
-    }
-  }
+  if (VIRTUAL.free_saved && VIRTUAL.camera >= 0) free_view_restore();
   fog_load();
   fog_apply();
   font_select(0);

@@ -67,6 +67,7 @@ struct VirtualState {
   int32_t free_camera[6];          // free view: camera position and angles
   float free_viewport[3];          // free view: field, front, back
   int32_t free_saved;              // 1 once the free view was saved
+  int32_t last_view;               // view the camera was placed for last
   uint32_t next_frame;             // timer_ticks of the next frame
   int32_t frames;                  // frame cycles run
 };

@@ -248,11 +248,18 @@ TEST_F(Virtual, AxisViewsPlaceTheCameraAndFreeViewKeepsIt) {
       EXPECT_EQ(slot(0)[W_ROT_X + k], c.rot[k]) << "view " << c.view << " axis " << k;
     }
   }
+  // The free view keeps the camera where it is and saves it; coming back
+  // from an axis view puts the saved place back.
   memset(BLOCKS.slots, 0, 2 * 1024);
+  memset(&VIRTUAL, 0, sizeof VIRTUAL);
+  VIRTUAL.selected = 1;
   slot(0)[W_POS_Y] = 5000; slot(0)[W_ROT_Y] = 1234;
-  SETTINGS.view = 0;
-  virtual_place_camera();
+  for (int view : {0, 1, 0}) {
+    SETTINGS.view = view;
+    virtual_place_camera();
+  }
   EXPECT_EQ(slot(0)[W_POS_Y], 5000);
+  EXPECT_EQ(slot(0)[W_ROT_X], 0);
   EXPECT_EQ(slot(0)[W_ROT_Y], 1234);
   EXPECT_EQ(VIRTUAL.free_saved, 1);
   EXPECT_EQ(VIRTUAL.free_camera[1], 5000);
@@ -415,6 +422,8 @@ TEST(VirtualEngine, TopViewDragMovesTheGroupAndSavesTheView) {
   EXPECT_NEAR(c, b + 2.0, 0.0011);
   EXPECT_EQ(d, 9.0);
   EXPECT_EQ(fields_of(saved, "B")[5], "0.000") << "the top view moves no height";
+  EXPECT_EQ(fields_of(saved, "Cam")[5], "0.000") << "the camera leaves the top view's place at the end";
+  EXPECT_EQ(fields_of(saved, "Cam")[10], "0.000");
   std::string ini = testenv_read(tree + "data/zelko.ini");
   EXPECT_EQ(ini.substr(0, 3), "1\r\n") << "the view is kept for the next run";
   testenv_remove_tree(tree);

@@ -9,7 +9,10 @@
 #include "ui/browser.h"
 #include "ui/panel.h"
 
-enum { SC_ESC = 1, SC_CTRL = 29, SC_ALT = 56, RAW_CAPACITY = 4 * 65536, HELP_EVERY = 64 };
+enum {
+  SC_ESC = 1, SC_CTRL = 29, SC_ALT = 56, RAW_CAPACITY = 4 * 65536, HELP_EVERY = 64,
+  BRAIN_EDIT_RUN_MODE = 13,
+};
 
 TextEd TEXTED;
 
@@ -18,12 +21,13 @@ void texted_blocks_attach(void);
 // The file as read (line feeds and tabs still in it).
 static uint8_t TEXTED_RAW[RAW_CAPACITY];
 
-// The brain editing run takes its scripted input (ZELKO_TOOL_INPUT) once,
-// before the first edit; "save as" and "load" come back here. Weak so that
-// the brain family's tests can put a scripted editor in.
+// The brain editing run (run mode 13) takes its scripted input
+// (ZELKO_TOOL_INPUT) once, before the first edit; "save as" and "load" come
+// back here. Other tools that use this editor load their own script. Weak so
+// that the brain family's tests can put a scripted editor in.
 __attribute__((weak)) int32_t brain_text_edit(const text* path) {
   static int32_t script_loaded;
-  if (!script_loaded) {
+  if (!script_loaded && ENGINE.run_mode == BRAIN_EDIT_RUN_MODE) {
     script_loaded = 1;
     tool_input_load_env();
   }

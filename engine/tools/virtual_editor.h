@@ -4,13 +4,15 @@
 //
 // Input (left open elsewhere, settled here):
 //   left drag           moves the selected element: in the free view across
-//                       the ground plane seen from the camera (Ctrl: up and
-//                       down instead of forward and back), in an axis view in
-//                       the view's plane; 2D kinds move on the screen
-//   Ctrl + left drag    free view, 3D kinds: turns the element (x by the
-//                       vertical, y by the horizontal movement)
-//   right drag          free view: scales the visual; axis views: turns the
-//                       element about the view's axis (Ctrl: scales)
+//                       the ground plane seen from the camera (Ctrl: sideways
+//                       and up / down), in an axis view in the view's plane;
+//                       2D kinds move on the screen. When the drag ends
+//                       without Shift, the rest of the element's group moves
+//                       with it
+//   right drag          turns the element: free view y by the horizontal and
+//                       x by the vertical movement, axis views about the
+//                       view's axis (one degree a pixel)
+//   Ctrl + right drag   scales the visual (each pixel 1/512)
 //   V                   velocity mode on/off (a drag then scales the velocity)
 //   A, Z                free view: camera forward / back; axis views: zoom
 //   cursor keys         free view: camera left / right, up / down

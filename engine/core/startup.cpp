@@ -8,6 +8,7 @@
 #include "core/engine.h"
 #include "core/headless.h"
 #include "media/input.h"
+#include "net/net.h"
 #include "platform/window.h"
 #include "render/display.h"
 #include "render/pcx.h"
@@ -58,13 +59,13 @@ void startup_installation_folders(void) {
   startup_load_data();
 }
 
-// netmode.ini: its presence alone asks for network play. The session set-up
-// comes with the network family; here the request is only recorded.
+// netmode.ini: its presence alone asks for network play, whose session
+// set-up then runs; 0 when it failed and the engine ends.
 static int32_t startup_network(void) {
   text* name = text_set(text_new(), "netmode.ini");
   ENGINE.network_requested = file_exists(name) ? 1 : 0;
   text_release(name);
-  return 1;
+  return ENGINE.network_requested ? net_session_setup() : 1;
 }
 
 int engine_main(int argc, char** argv) {
@@ -92,6 +93,7 @@ int engine_main(int argc, char** argv) {
     }
     display_stop();
   }
+  net_session_close();
   window_destroy();
   engine_memory_free();
   return status;

@@ -2,7 +2,7 @@
 // the running scene by hand and writes their starting condition back into
 // the element records.
 //
-// Input (left open elsewhere, settled here):
+// Input:
 //   left drag           moves the selected element: in the free view across
 //                       the ground plane seen from the camera (Ctrl: sideways
 //                       and up / down), in an axis view in the view's plane;
@@ -99,8 +99,8 @@ void virtual_menu_command(int32_t item);
 void virtual_move_group(int32_t element, int32_t dx, int32_t dy, int32_t dz);
 
 // ---- virtual_lines.cpp -----------------------------------------------------------
-// Record text of slot word `word` for field `field` of element `element`
-// (the write-back's conversion; plain integers for sprites and counters).
+// Record text of a slot value for field `field` of element `element` (the
+// write-back's conversion; plain integers for sprites and counters).
 text* virtual_field_text(int32_t element, int32_t field, int32_t value);
 // The name line, the help line and the readout line of the selected element.
 text* virtual_name_line(int32_t element);

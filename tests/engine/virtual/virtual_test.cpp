@@ -191,6 +191,21 @@ TEST_F(Virtual, AxisViewDragsTurnAboutTheViewsAxisAndVelocityDragsScale) {
       EXPECT_EQ(slot(1)[w], w == c.word ? ANGLE_TURN - 10 * 512 : 0) << "view " << c.view << " word " << w;
     EXPECT_EQ(slot(1)[W_POS_X], 0);
   }
+  // Ctrl + right drag scales all three axes from the drag's start values.
+  memset(BLOCKS.slots, 0, 2 * 1024);
+  memset(&VIRTUAL, 0, sizeof VIRTUAL);
+  VIRTUAL.selected = 1;
+  slot(1)[W_SCALE_X] = 1000; slot(1)[W_SCALE_Y] = 2000; slot(1)[W_SCALE_Z] = 512;
+  run_steps({{100, 100, 2, 4, 0}, {356, 300, 2, 4, 0}});
+  EXPECT_EQ(VIRTUAL.scaling, 1);
+  EXPECT_EQ(slot(1)[W_SCALE_X], 1500);
+  EXPECT_EQ(slot(1)[W_SCALE_Y], 3000);
+  EXPECT_EQ(slot(1)[W_SCALE_Z], 768);
+  run_steps({{-500, 300, 2, 4, 0}, {-500, 300, 0, 4, 0}});
+  EXPECT_EQ(slot(1)[W_SCALE_X], 1) << "a scale never reaches 0";
+  EXPECT_EQ(VIRTUAL.scaling, 0);
+  EXPECT_EQ(slot(1)[W_ROT_Y], 0) << "scaling turns nothing";
+
   memset(BLOCKS.slots, 0, 2 * 1024);
   slot(1)[W_VEL_X] = 1000; slot(1)[W_VEL_Y] = -2048; slot(1)[W_VEL_Z] = 0;
   SETTINGS.velocity_mode = 1;

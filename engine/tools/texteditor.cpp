@@ -16,8 +16,6 @@ enum {
 
 TextEd TEXTED;
 
-void texted_blocks_attach(void);
-
 // The file as read (line feeds and tabs still in it).
 static uint8_t TEXTED_RAW[RAW_CAPACITY];
 

@@ -171,11 +171,9 @@ static void wrap_lines(void) {
       count = i - blank;
       blank = -1;
     } else if (i + 1 < TEXTED.length && TEXTED.buffer[i + 1] != CR) {
-      static const uint8_t cr = CR;
       if (TEXTED.length >= TEXTED_CAPACITY) break;
-      int32_t limit_saved = TEXTED.length;
-      memmove(TEXTED.buffer + i + 2, TEXTED.buffer + i + 1, (size_t)(limit_saved - i - 1));
-      TEXTED.buffer[i + 1] = cr;
+      memmove(TEXTED.buffer + i + 2, TEXTED.buffer + i + 1, (size_t)(TEXTED.length - i - 1));
+      TEXTED.buffer[i + 1] = CR;
       ++TEXTED.length;
       if (TEXTED.top > i) ++TEXTED.top;
       count = 0;
@@ -211,7 +209,7 @@ static int32_t indent_kind(const uint8_t* s, int32_t n) {
 void texted_reindent(void) {
   uint8_t* out = TEXTBUF.scratch;
   const uint8_t* b = TEXTED.buffer;
-  int32_t n = 0, level = 0, line = 0, top_line = 0;
+  int32_t n = 0, level = 0, top_line = 0;
   for (int32_t i = 0; i < TEXTED.top && i < TEXTED.length; ++i) top_line += b[i] == CR;
   int32_t at = 0;
   while (at < TEXTED.length) {
@@ -229,14 +227,12 @@ void texted_reindent(void) {
     n += end - at;
     out[n++] = CR;
     at = end + 1;
-    ++line;
   }
   memcpy(TEXTED.buffer, out, (size_t)n);
   TEXTED.length = n;
   int32_t top = 0;
   for (int32_t l = 0; l < top_line && top < n; ++l) top = next_line(top);
   TEXTED.top = top >= n ? n - 1 : top;
-  (void)line;
 }
 
 int32_t texted_write(const text* path) {

@@ -7,7 +7,9 @@
 // Longest text an edit may make (room stays for the 40 lines of the normal form).
 enum { TEXTED_LIMIT = TEXTED_CAPACITY - TEXTED_ROWS - 1 };
 
+// Point TEXTED at the text buffer and at the undo, search and clipboard blocks.
 void texted_buffer_attach(void);
+void texted_blocks_attach(void);
 // Inserts bytes at an offset (as many as fit under TEXTED_LIMIT); returns
 // the count inserted.
 int32_t texted_insert(int32_t offset, const uint8_t* bytes, int32_t count);

@@ -126,8 +126,11 @@ void modeled_redraw(void) {
 
 // ---- actions -----------------------------------------------------------------
 
+static void release_first(void);
+
 // A chosen file in the "./" form the visual files keep; "" when cancelled.
 static std::string choose(const std::string& current, int32_t code, const char* title, const char* folder) {
+  release_first();
   text* start = text_new();
   text* t = text_set(text_new(), title);
   text* chosen = text_new();
@@ -145,10 +148,11 @@ static std::string choose(const std::string& current, int32_t code, const char* 
 }
 
 static std::string ask(const std::string& start, const char* prompt) {
+  release_first();
   text* s = text_set(text_new(), start.c_str());
   text* p = text_set(text_new(), prompt);
   text* r = text_new();
-  text_copy(r, panel_input(0, s, p));
+  text_copy(r, panel_input(300, s, p));
   std::string out = text_cstr(r);
   text_release(r);
   text_release(p);
@@ -160,6 +164,7 @@ static std::string ask(const std::string& start, const char* prompt) {
 static int32_t clamp_int(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 static void edit_frame_list(void) {
+  release_first();
   std::string list;
   for (int32_t f = 1; f <= frames(); f++) list += std::to_string(f) + "\r\n";
   std::string path = std::string(text_cstr(ENGINE.data_folder)) + "temp2.tmp";
@@ -187,6 +192,7 @@ static void edit_frame_list(void) {
 }
 
 static void part_menu(void) {
+  release_first();
   text* entries = text_set(text_new(), "ADD NEW PART|DELETE CURRENT PART|CANCEL");
   int32_t choice = panel_choice(entries);
   text_release(entries);
@@ -200,13 +206,17 @@ static void set_colour(std::string line) {
   std::string now = std::to_string(modeled_field_int(line, 25)) + "-" + std::to_string(modeled_field_int(line, 26)) +
                     "-" + std::to_string(modeled_field_int(line, 27));
   std::string s = ask(now.empty() ? "255-255-255" : now, "RGB color");
-  int r, g, b;
-  if (sscanf(s.c_str(), "%d-%d-%d", &r, &g, &b) != 3) return;
+  int r, g, b, used = 0;
+  if (sscanf(s.c_str(), "%d-%d-%d%n", &r, &g, &b, &used) != 3 || s.find_first_not_of(' ', (size_t)used) != std::string::npos)
+    return;  // three numbers or nothing
   line = modeled_set_field(line, 25, std::to_string(clamp_int(r, 0, 255)));
   line = modeled_set_field(line, 26, std::to_string(clamp_int(g, 0, 255)));
   line = modeled_set_field(line, 27, std::to_string(clamp_int(b, 0, 255)));
   modeled_store(line);
 }
+
+// The press that opened a box or a browser must not act in it.
+static void release_first(void) { tool_input_release(); }
 
 void modeled_click(int32_t x, int32_t y, int32_t dir) {
   int32_t mult = window_key_down(keymap_scan_to_vk(SCAN_SPACE)) ? 3 : 1;

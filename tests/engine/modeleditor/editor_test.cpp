@@ -15,11 +15,24 @@ int line_y(int n) { return MODELED_LIST_Y + n * MODELED_LIST_STEP + 3; }
 // Typed after the entry `after` took effect: the save question's answer.
 std::string& answer() { static std::string a; return a; }
 int& answer_after() { static int n = -1; return n; }
+// Keys typed after other entries: a box the click opened reads them.
+struct Typed { int entry; std::string chars; int scan; };
+std::vector<Typed>& typed_after() { static std::vector<Typed> t; return t; }
 void answer_watch(int32_t entry) {
   snapshot_watch(entry);
+  for (const Typed& t : typed_after())
+    if (t.entry == entry) {
+      for (char c : t.chars) typed_queue_push((uint8_t)c, c == '\b' ? SC_BACKSPACE : 0);
+      typed_queue_push(t.scan == 28 ? 13 : 0, t.scan);
+    }
   if (entry != answer_after()) return;
   for (char c : answer()) typed_queue_push((uint8_t)c, 0);
   typed_queue_push(13, 28);
+}
+// A click whose release is followed by keys for the box it opens.
+void click_then(int x, int y, int buttons, const std::string& chars, int scan) {
+  click(x, y, buttons);
+  typed_after().push_back({tool_input_pending() - 1, chars, scan});
 }
 
 struct Editor : ::testing::Test {
@@ -33,6 +46,7 @@ struct Editor : ::testing::Test {
     snapshots_start();
     tool_input_watch(answer_watch);
     answer_after() = -1;
+    typed_after().clear();
   }
   void TearDown() override { tool_input_watch(0); }
   // Esc as the last entry, then the name typed into the save question.
@@ -64,6 +78,27 @@ TEST_F(Editor, ListClicksCopyPasteAndSave) {
   EXPECT_EQ(read_all(visual), crlf(original)) << "the chosen visual is untouched";
   EXPECT_EQ(MODELED.frame, 2);
   EXPECT_EQ(MODELED.part, 1);
+}
+
+TEST_F(Editor, BoxesOfTheList) {
+  click_then(200, line_y(6), LEFT, "140", 28);        // morphing, held to 100
+  click_then(200, line_y(3), LEFT, "", 0);            // part 2
+  click(200, line_y(16));                             // six-view part: the colour line is inert
+  click(200, line_y(9), RIGHT);                       // colour only
+  click_then(200, line_y(16), RIGHT, "\b\b\b\b\b\b9-300", 28);  // 255-29-300, held to 255
+  click_then(200, line_y(16), LEFT, "\bx", 28);           // 255-29-25x: not three numbers, kept
+  click_then(200, line_y(16), LEFT, "\b\b\b7", 28);      // 255-29-7
+  click_then(350, line_y(3), LEFT, "", 59);           // F1: ADD NEW PART after part 2
+  click_then(350, line_y(3), LEFT, "", 1);            // Esc: nothing
+  click_then(200, line_y(2), LEFT, "", 0);            // frame 2
+  click_then(350, line_y(3), LEFT, "", 60);           // F2: delete its only part: refused
+  ASSERT_EQ(run("boxes"), 1) << read_all(dir + "temp.tmp");
+  std::vector<std::string> expect = original;
+  expect[0] = modeled_set_field(expect[0], 31, "100");
+  expect[1] = modeled_set_field(modeled_set_field(modeled_set_field(expect[1], 25, "255"), 26, "29"), 27, "7");
+  expect[1] = modeled_set_field(expect[1], 4, "0");
+  expect.insert(expect.begin() + 2, "1" + std::string(V3D_DEFAULT_PART));
+  EXPECT_EQ(saved("boxes"), crlf(expect));
 }
 
 TEST_F(Editor, FrameAndPartStepsWrap) {

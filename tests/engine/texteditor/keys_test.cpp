@@ -55,6 +55,10 @@ TEST_F(TextedKeys, EditingKeysChangeTextAndCursor) {
        {sc(SC_RIGHT, SHIFT), sc(SC_ENTER)}, "a\ndef", 0, 1},
       {"Tab over a selection replaces it", "abcdef", 1, 0,
        {sc(SC_RIGHT, SHIFT), sc(SC_TAB)}, "a def", 2, 0},
+      {"Shift+Up never goes above the cursor row", "ab\ncd\nef", 1, 0,
+       {sc(SC_DOWN, SHIFT), sc(SC_UP, SHIFT), sc(SC_UP, SHIFT), sc(SC_DELETE, SHIFT)}, "a\ncd\nef", 1, 0},
+      {"Shift+Down off column 0 goes down a row", "abc\ndef\nghi", 1, 0,
+       {sc(SC_DOWN, SHIFT), sc(SC_DOWN, SHIFT), sc(SC_DELETE)}, "ai", 1, 0},
       {"Alt+D deletes the row and keeps the column", "one\ntwo\nthree", 2, 1, {sc(SC_D, ALT)}, "one\nthree", 2, 1},
       {"Alt+D with a selection does nothing", "one\ntwo", 0, 0,
        {sc(SC_RIGHT, SHIFT), sc(SC_D, ALT | SHIFT)}, "one\ntwo", 0, 0},
@@ -211,6 +215,11 @@ TEST_F(TextedKeys, UndoRingStepsBackAndForward) {
     press({sc(SC_R, CTRL)});
     EXPECT_EQ(shown(), expected);
   }
+  // A snapshot brings its cursor back with the text.
+  open_text("abcdef", 2, 0);
+  press({sel, del, sc(SC_HOME), sc(SC_U, CTRL)});
+  EXPECT_EQ(shown(), "abcdef");
+  EXPECT_EQ(TEXTED.column, 2);
   // Typing without a selection saves no snapshot: undo takes it back with
   // the deletion before it.
   open_text("abc", 0, 0);

@@ -73,6 +73,23 @@ TEST_F(TextedRun, ViewerWrapsLongLinesAndNeverWrites) {
   unlink(path.c_str());
 }
 
+TEST_F(TextedRun, EveryEndingKeyWritesTheEditsBack) {
+  struct { int scan, character, result; } cases[] = {
+      {SC_ESC, 27, TEXTED_ESC}, {SC_F2, 0, TEXTED_F2}, {SC_F1, 0, TEXTED_F1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scan);
+    std::string path = scratch_file("abc\r\n");
+    SETTINGS.editor_state[2] = SETTINGS.editor_state[3] = 0;
+    tool_input_clear();
+    tool_input_push(0, 0, 0, 'k', 37);
+    tool_input_push(0, 0, 0, c.character, c.scan);
+    tool_input_push(0, 0, 0, 'j', 36);   // never reached
+    EXPECT_EQ(edit(path), c.result);
+    EXPECT_EQ(read_all(path), crlf_lines({"kabc"}));
+    unlink(path.c_str());
+  }
+}
+
 std::string numbered_file(int n) {
   std::string s;
   for (int i = 0; i < n; ++i) s += "L" + std::to_string(i) + "\r\n";

@@ -101,6 +101,24 @@ TEST_F(Editor, BoxesOfTheList) {
   EXPECT_EQ(saved("boxes"), crlf(expect));
 }
 
+TEST_F(Editor, ModelAndTextureChoices) {
+  click(200, line_y(4));                    // source model: the browser opens at its folder
+  click(120, 140);                          // tile 0: big.3ds (names in order)
+  hover(0, 0);                              // the screen after the choice
+  click(200, line_y(8));                    // texture: cancelled in the browser
+  key(27, SC_ESC);
+  const int after_choice = 4;               // entries: press, release, tile press, release, hover
+  ASSERT_EQ(run("chosen"), 1);
+  std::string l = saved("chosen").substr(0, saved("chosen").find("\r\n"));
+  EXPECT_EQ(modeled_field(l, 3), "./big.3ds") << "kept in the working folder's ./ form";
+  EXPECT_EQ(modeled_field(l, 2), "./images/default_.bmp") << "a cancelled choice keeps the field";
+  // A part of 750 triangles in one chunk: the preview only says so.
+  EXPECT_EQ(snap_count(after_choice, 381, 294, 541, 476, 0) + snap_count(after_choice, 381, 294, 541, 476, 255),
+            161 * 183);
+  EXPECT_LT(snap_count(after_choice, 381, 294, 541, 476, 0), 161 * 183 - 20) << "the note is written";
+  EXPECT_EQ(snap_count(after_choice, 381, 294, 541, 360, 255), 0) << "no wireframe above the note";
+}
+
 TEST_F(Editor, FrameAndPartStepsWrap) {
   click(200, line_y(2));                    // frame 2
   click(200, line_y(2));                    // back to 1

@@ -108,8 +108,9 @@ int32_t brain_select(int32_t element);
 // data/curpaths.ini line 14 names one, else the engine's text editor with
 // "save as" and "load another"; then the header check.
 void brain_edit_element(int32_t element);
-// Call points of the families that own them (weak defaults here: the
-// editor leaves at once, browsing is cancelled, the info panel does nothing).
+// Call points defined by the families that own them: the engine's text
+// editor (tools/texteditor.cpp), the thumbnail browser
+// (ui/browser_thumbs.cpp) and the info panel (tools/info_panel.cpp).
 int32_t brain_text_edit(const text* path);                      // one of BRAIN_EDIT_*
 text* brain_browse(const text* title, const text* start_path);  // "" when cancelled
 void info_panel_open(int32_t element);

@@ -9,8 +9,6 @@
 #include "text/files.h"
 #include "ui/panel.h"
 
-#define WEAK __attribute__((weak))
-
 // The text editor (tools/texteditor.cpp), the browser (ui/browser_thumbs.cpp)
 // and the info panel (tools/info_panel.cpp) define brain_text_edit,
 // brain_browse and info_panel_open, weak so that tests can put stand-ins in.

@@ -194,6 +194,19 @@ std::string default_zelko() {
   return s;
 }
 
+// A zelko.ini text with its lines 4 to 7 left out.
+std::string without_lines_4_to_7(const std::string& text) {
+  std::string out;
+  size_t start = 0;
+  for (int line = 1; start < text.size(); ++line) {
+    size_t end = text.find("\r\n", start);
+    end = end == std::string::npos ? text.size() : end + 2;
+    if (line < 4 || line > 7) out += text.substr(start, end - start);
+    start = end;
+  }
+  return out;
+}
+
 TEST_F(EngineRun, ToolModesSaveSettingsAndTheOthersDoNot) {
   std::string paths;
   for (int line = 1; line <= 23; ++line) {
@@ -219,7 +232,12 @@ TEST_F(EngineRun, ToolModesSaveSettingsAndTheOthersDoNot) {
     EXPECT_EQ(count_line(project), c.saves ? "2" : "9") << "mode " << c.mode;
     testenv_write(project, project_text());
     if (!c.saves) continue;
-    EXPECT_EQ(testenv_read(tree + "data/zelko.ini"), default_zelko()) << "mode " << c.mode;
+    std::string zelko = testenv_read(tree + "data/zelko.ini"), expected = default_zelko();
+    if (c.mode == 13) {  // lines 4-7 keep the brain text editor's position
+      zelko = without_lines_4_to_7(zelko);
+      expected = without_lines_4_to_7(expected);
+    }
+    EXPECT_EQ(zelko, expected) << "mode " << c.mode;
     EXPECT_EQ(testenv_read(tree + "data/curpaths.ini"), paths) << "mode " << c.mode;
   }
 }

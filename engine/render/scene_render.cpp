@@ -163,9 +163,9 @@ static void render_mesh(const SceneMesh& m, const SceneFrame& f, int32_t lit_roo
   if (lit) glEnable(GL_LIGHTING); else glDisable(GL_LIGHTING);
   float black[4] = {0, 0, 0, 1};
   if (lit) {
-    float spec[4] = {1, 1, 1, 1};
+    float specular[4] = {1, 1, 1, 1};
     float power = m.specular_power > 128 ? 128 : m.specular_power;
-    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, power > 0 ? spec : black);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, power > 0 ? specular : black);
     glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, power);
     glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, black);
   }

@@ -22,17 +22,21 @@ static const char* const VARIANT = "lua54";
 static const char* const SOURCE = LUA54_SOURCE;
 #endif
 
-// Every registered built-in: upvalue 1 is the handler; argument 1 the
-// element's index (turned into its slot address here, so LuaJIT's numbers
-// never carry a 32-bit address), the rest its integer arguments.
+// Every registered built-in: upvalue 1 is the handler, upvalue 2 whether
+// argument 1 is an element. Scripts pass an element as its index (turned
+// into its slot address here, so LuaJIT's numbers never carry a 32-bit
+// address), every other argument as an integer. The running element is
+// running_slot, set before each brain runs.
+static int32_t* running_slot;
+
 static int call_builtin(lua_State* L) {
   builtin_handler h = (builtin_handler)lua_touserdata(L, lua_upvalueindex(1));
+  int element_first = (int)lua_tointeger(L, lua_upvalueindex(2));
   int32_t a[5] = {0, 0, 0, 0, 0};
   int n = lua_gettop(L);
   for (int i = 0; i < n && i < 5; ++i) a[i] = (int32_t)lua_tointeger(L, i + 1);
-  int32_t* self = bench_slot(a[0]);
-  a[0] = (int32_t)(uintptr_t)self;
-  lua_pushinteger(L, h(self, a[0], a[1], a[2], a[3], a[4]));
+  if (element_first) a[0] = (int32_t)(uintptr_t)bench_slot(a[0]);
+  lua_pushinteger(L, h(running_slot, a[0], a[1], a[2], a[3], a[4]));
   return 1;
 }
 
@@ -59,6 +63,7 @@ static void run_execution(lua_State* L) {
     double t0 = bench_now();
     for (int step = 0; step < BENCH_STEPS; ++step)
       for (int i = 0; i < BENCH_ELEMENTS; ++i) {
+        running_slot = bench_slot(i);
         lua_rawgeti(L, LUA_REGISTRYINDEX, brain);
         lua_pushinteger(L, i);
         lua_rawgeti(L, LUA_REGISTRYINDEX, vars[i]);
@@ -117,9 +122,10 @@ int main(int argc, char** argv) {
   lua_State* L = luaL_newstate();
   luaL_openlibs(L);
   for (int i = 0; i < LOGIC_BUILTIN_COUNT; ++i) {
-    lua_pushlightuserdata(L, (void*)bench_builtin(LOGIC_BUILTINS[i]));
-    lua_pushcclosure(L, call_builtin, 1);
-    lua_setglobal(L, LOGIC_BUILTINS[i]);
+    lua_pushlightuserdata(L, (void*)bench_builtin(LOGIC_BUILTINS[i].name));
+    lua_pushinteger(L, LOGIC_BUILTINS[i].element_first);
+    lua_pushcclosure(L, call_builtin, 2);
+    lua_setglobal(L, LOGIC_BUILTINS[i].name);
   }
   run_execution(L);
   run_compilation(L);

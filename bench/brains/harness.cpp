@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "core/engine.h"
@@ -43,6 +44,12 @@ static std::string project_text(void) {
   return s;
 }
 
+static std::string scratch_folder;
+static void scratch_remove(void) {
+  std::error_code ec;
+  std::filesystem::remove_all(scratch_folder, ec);
+}
+
 void bench_setup(void) {
   engine_memory_init();
   text* t = text_new();
@@ -51,6 +58,8 @@ void bench_setup(void) {
   engine_tables_load(text_set(t, data.c_str()));
   char folder[] = "/tmp/zelko-bench-XXXXXX";
   if (!mkdtemp(folder)) abort();
+  scratch_folder = folder;
+  atexit(scratch_remove);
   if (chdir(folder) != 0) abort();
   text_set(ENGINE.working_folder, (std::string(folder) + "/").c_str());
   std::string path = std::string(folder) + "/bench.prj";

@@ -83,9 +83,12 @@ static const char LUAJIT_SOURCE[] =
     "  v[1] = n; v[2] = acc; v[3] = k\n"
     "end\n";
 
-// The built-ins the logic calls, in the order the variants register them.
-static const char* const LOGIC_BUILTINS[] = {
-    "gravity", "velocity_update", "spin_update", "rotation_y_add", "signal_set",
-    "abs", "position_y", "position_y_set", "velocity_y_set",
+// The built-ins the logic calls, and whether their first argument is an
+// element (the scripts pass its index, the handler gets its slot address).
+struct logic_builtin { const char* name; int element_first; };
+static const logic_builtin LOGIC_BUILTINS[] = {
+    {"gravity", 1},  {"velocity_update", 1}, {"spin_update", 1},    {"rotation_y_add", 1},
+    {"signal_set", 1}, {"abs", 0},           {"position_y", 1},     {"position_y_set", 1},
+    {"velocity_y_set", 1},
 };
 enum { LOGIC_BUILTIN_COUNT = sizeof LOGIC_BUILTINS / sizeof LOGIC_BUILTINS[0] };

@@ -30,7 +30,7 @@ for line in open(sys.argv[1]):
     rows[p[1]][p[2]] = kv
 ok = True
 print()
-print("| benchmark | variant | median time (s) | Zelko / variant | notes |")
+print("| benchmark | variant | median time (s) | Zelko time / variant time | notes |")
 print("|---|---|---|---|---|")
 for name, variants in rows.items():
     z = variants.get("zelko")

@@ -52,20 +52,6 @@ static text* data_path(const char* name) {
   return path;
 }
 
-static void status_message(const char* body) {
-  text* message = text_set(text_new(), body);
-  text* none = text_new();
-  panel_message(message, none, none);
-  text_release(none);
-  text_release(message);
-}
-
-static void status_close(void) {
-  text* none = text_new();
-  panel_message(none, none, none);
-  text_release(none);
-}
-
 // temp/globvars.dat: one decimal value per global of the input/output
 // range, which is 0..0 at the start of a run: the first line fills global 0.
 static void globals_from_file(void) {
@@ -110,14 +96,14 @@ static void prepare(void) {
   TESTRUN.steps = 0;
   TESTRUN.frames = 0;
 
-  status_message("Loading data, please wait...");
+  panel_status("Loading data, please wait...");
   aspect_pass();
-  status_message("Initializing objects, please wait...");
+  panel_status("Initializing objects, please wait...");
   slot_pass();
   TICK.debug_on = 0;
-  status_message("Compiling brains, please wait...");
+  panel_status("Compiling brains, please wait...");
   brains_compile_all();
-  status_close();
+  panel_status("");
   PANEL.overlay = 1;  // closing the status panel cleared it
 
   if (!fast) {

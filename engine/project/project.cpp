@@ -172,13 +172,7 @@ void project_report_dropped(void) {
 }
 
 static void status_panel(const char* s) {
-  if (ENGINE.standalone) return;
-  text* body = text_new();
-  text* none = text_new();
-  text_set(body, s);
-  panel_message(body, none, none);
-  text_release(none);
-  text_release(body);
+  if (!ENGINE.standalone) panel_status(s);
 }
 
 int32_t project_load(const text* path) {

@@ -32,20 +32,6 @@ static float saved_fog[2];  // the scene's fog after set-up (the free view's)
 
 static void free_view_save(void);
 
-static void status_message(const char* body) {
-  text* message = text_set(text_new(), body);
-  text* none = text_new();
-  panel_message(message, none, none);
-  text_release(none);
-  text_release(message);
-}
-
-static void status_close(void) {
-  text* none = text_new();
-  panel_message(none, none, none);
-  text_release(none);
-}
-
 static int32_t* slot_at(int32_t element) { return BLOCKS.slots + (element & 255) * SLOT_WORDS; }
 
 // The first switched-on element that shows a camera, -1 for none.
@@ -85,12 +71,12 @@ static int32_t setup(void) {
   SETUP.virtual_editor = 1;
   SCENERUN.virtual_editor = 1;
   BRAINC.editor_mode = 1;
-  status_message("Loading data, please wait...");
+  panel_status("Loading data, please wait...");
   aspect_pass();
-  status_message("Initializing objects, please wait...");
+  panel_status("Initializing objects, please wait...");
   slot_pass();
   TICK.debug_on = 0;
-  status_message("Compiling brains, please wait...");
+  panel_status("Compiling brains, please wait...");
   brains_compile_all();
   SETUP.virtual_editor = 0;
   BRAINC.editor_mode = 0;
@@ -103,7 +89,7 @@ static int32_t setup(void) {
   pcx_read(path, BLOCKS.menu_bar, BLOCK_MENU_BAR, PCX_REMAP_GLOBAL, &w, &h);
   if (w != VIRTUAL_MENU_W) memset(BLOCKS.menu_bar, 0, BLOCK_MENU_BAR);  // not the strip
   text_release(path);
-  status_close();
+  panel_status("");
 
   int32_t last = project_element_count() - 1;
   VIRTUAL.selected = clamp_value(ENGINE.selected_element, 0, last < 0 ? 0 : last);

@@ -136,3 +136,11 @@ int32_t panel_message(const text* body, const text* label1, const text* label2) 
   text_release(wrapped);
   return answer;
 }
+
+void panel_status(const char* body) {
+  text* message = text_set(text_new(), body);
+  text* none = text_new();
+  panel_message(message, none, none);
+  text_release(none);
+  text_release(message);
+}

@@ -165,8 +165,7 @@ static void dispatch_standalone(void) {
   multilevel_run();
 }
 
-// Every mode but 0: folders, cleared globals and map, settings, the project.
-static void dispatch_prepare_project(void) {
+void dispatch_prepare_project(void) {
   text_copy(ENGINE.data_folder, ENGINE.working_folder);
   text_append_c(ENGINE.data_folder, "data/");
   ENGINE.standalone = 0;

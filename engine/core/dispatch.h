@@ -16,6 +16,10 @@ enum {
 void runmode_read(void);
 // Runs the job of ENGINE.run_mode (runmode.ini is read here).
 void dispatch_run(void);
+// Every mode but 0, before its job: data folder, cleared globals and
+// collision map, the settings files, the project of ENGINE.project_path,
+// the error picture path.
+void dispatch_prepare_project(void);
 // Mode 1: temp/wasok.dat deleted, the test run with the editor view forced
 // to 0, the exit request and recorded-track messages, the recorded track,
 // temp/wasok.dat written.

@@ -219,12 +219,7 @@ int32_t headless_main(int argc, char** argv) {
   ENGINE.selected_element = 0;
   text_copy(ENGINE.project_path, path);
   text_release(path);
-  memset(BLOCKS.globals, 0, GLOBALS_COUNT * sizeof(int32_t));
-  memset(BLOCKS.collision_map, 0, BLOCK_COLLISION_MAP);
-  settings_read();
-  project_load(ENGINE.project_path);
-  text_copy(ENGINE.error_picture, ENGINE.data_folder);
-  text_append_c(ENGINE.error_picture, "error.bmp");
+  dispatch_prepare_project();
 
   TESTRUN.options.fast = HL.window ? 0 : 1;
   TESTRUN.options.step_limit = HL.steps;

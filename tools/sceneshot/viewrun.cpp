@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <string.h>
 #include <time.h>
+#include "core/dispatch.h"
 #include "core/engine.h"
 #include "core/settings.h"
 #include "core/startup.h"
@@ -49,12 +50,7 @@ int32_t viewrun(const char* project, int32_t steps, ViewRunHook hook) {
   ENGINE.selected_element = 0;
   text_copy(ENGINE.project_path, path);
   text_release(path);
-  memset(BLOCKS.globals, 0, GLOBALS_COUNT * sizeof(int32_t));
-  memset(BLOCKS.collision_map, 0, BLOCK_COLLISION_MAP);
-  settings_read();
-  project_load(ENGINE.project_path);
-  text_copy(ENGINE.error_picture, ENGINE.data_folder);
-  text_append_c(ENGINE.error_picture, "error.bmp");
+  dispatch_prepare_project();
   TESTRUN.options = TestRunOptions{};
   TESTRUN.options.step_limit = steps;
   TESTRUN.options.before_step = hook;

@@ -174,14 +174,22 @@ int CollisionMap::get(int i, int j) const
 {
     if (i < 0 || j < 0 || i > 255 || j > 255)
         return 0;
-    return uchar(bytes[std::min(i, j) + 256 * std::max(i, j)]);
+    // The engine reads row min, column max; a map written with only the
+    // mirror cell still reads.
+    const int a = std::min(i, j), b = std::max(i, j);
+    const uchar upper = uchar(bytes[256 * a + b]);
+    return upper ? upper : uchar(bytes[a + 256 * b]);
 }
 
 void CollisionMap::set(int i, int j, int value)
 {
     if (i < 0 || j < 0 || i > 255 || j > 255)
         return;
-    bytes[std::min(i, j) + 256 * std::max(i, j)] = char(value);
+    // Both cells: the engine's collision set-up reads row min, column max,
+    // and its map editor copies that cell over the mirror one.
+    const int a = std::min(i, j), b = std::max(i, j);
+    bytes[256 * a + b] = char(value);
+    bytes[a + 256 * b] = char(value);
 }
 
 void CollisionMap::insert(int p, int count)

@@ -45,9 +45,9 @@ QByteArray project_embed_brain(const QByteArray &brain);
 // The collision map path of a project: its last three characters become "col".
 QString project_col_path(const QString &projectPath);
 
-// 256 x 256 collision bytes; the byte of pair (i, j) sits at
-// min(i, j) + 256 * max(i, j). The visibility settings block that overlays
-// the top rows is kept in place by the shifting operations.
+// 256 x 256 collision bytes; pair (i, j) is written to both
+// 256 * min(i, j) + max(i, j) and its mirror min(i, j) + 256 * max(i, j).
+// The visibility settings block that overlays the top rows is kept in place by the shifting operations.
 struct CollisionMap {
     QByteArray bytes = QByteArray(COL_FILE_SIZE, '\0');
 

@@ -77,3 +77,57 @@ TEST(Engine, TestRunEndedByABrain)
         EXPECT_EQ(f.doc.element(1).name(), "Hero") << c.what;
     }
 }
+
+// The editor writes a project and its collision map, the engine's collision
+// map editor (run mode 2, ended at once by Esc) loads and saves it back, and
+// the editor reopens it: records, brains, collision pairs and the visibility
+// settings survive, and the editor's ".\" paths come back as "./" paths.
+TEST(Engine, ProjectSurvivesTheEnginesSave)
+{
+    EngineFixture f("exit(-3)\r\n");
+    if (!f.ready)
+        GTEST_SKIP() << "no engine in " ZELKO_ROOT;
+    const QString sprite = QString::fromLatin1(SPRITE).replace("./sprites/default_.pcx", ".\\sprites\\default_.pcx");
+    const QString brain1 = f.doc.element(1).field(F_BRAIN);
+    f.doc.element(1) = record_parse(sprite);
+    f.doc.element(1).setField(F_BRAIN, brain1);
+    fx_write(brain1, "; a sprite\r\nhide()\r\n");
+    const QVector<ElementRecord> before = f.doc.project.elements;
+    struct Pair {
+        int i, j, value;
+    } pairs[] = {{1, 0, 5}};
+    const QByteArray visibility("\x0a\0\0\0\xc8\0\0\0\x40\x30\x20\0", 12);
+    for (const Pair &p : pairs) {
+        f.doc.map.set(p.i, p.j, p.value);
+        f.doc.map.bytes.replace(COL_SETTINGS_OFFSET, visibility.size(), visibility);
+        ASSERT_TRUE(f.doc.write(f.project));
+        ASSERT_TRUE(fx_read(f.project).contains("\r\nSprite|.\\sprites\\default_.pcx|"));
+
+        fx_write(f.inst.file("script.txt"), "0 0 0 27 1\n");
+        qputenv("ZELKO_HEADLESS", "1");
+        qputenv("ZELKO_TOOL_INPUT", f.inst.file("script.txt").toLocal8Bit());
+        const bool ran = f.launcher.writeRunMode(f.project, 2, 0) &&
+                         f.launcher.launch(f.inst.file("engine.dll"), {}, 0);
+        qunsetenv("ZELKO_TOOL_INPUT");
+        qunsetenv("ZELKO_HEADLESS");
+        ASSERT_TRUE(ran);
+        const QByteArray saved = fx_read(f.project);
+        EXPECT_TRUE(saved.contains("\r\nSprite|./sprites/default_.pcx|")) << saved.toStdString();
+
+        CMyZelkoproDoc &again = f.doc;
+        ASSERT_TRUE(again.reload(f.project));
+        ASSERT_EQ(again.count(), 2);
+        for (int e = 0; e < 2; ++e)
+            for (int field = 1; field <= 50; ++field) {
+                if (field == F_BRAIN)
+                    continue;
+                QString want = before[e].field(field);
+                want.replace(".\\sprites\\", "./sprites/");
+                EXPECT_EQ(again.element(e).field(field), want) << e << " field " << field;
+            }
+        EXPECT_EQ(fx_read(again.element(0).field(F_BRAIN)), "exit(-3)\r\n");
+        EXPECT_EQ(fx_read(again.element(1).field(F_BRAIN)), "; a sprite\r\nhide()\r\n");
+        EXPECT_EQ(again.map.get(p.i, p.j), p.value) << "pair " << p.i << "/" << p.j;
+        EXPECT_EQ(again.map.bytes.mid(COL_SETTINGS_OFFSET, visibility.size()), visibility);
+    }
+}

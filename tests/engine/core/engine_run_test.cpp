@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -182,6 +183,50 @@ TEST_F(EngineRun, TestRunEndedByEscReplacesWasok) {
   runmode(1);
   testenv_write(tree + "temp/wasok.dat", "stale");
   EXPECT_EQ(engine_pressing_escape(tree, x.name()), 0);
+  EXPECT_EQ(testenv_read(tree + "temp/wasok.dat"), "wasok\r\n");
+}
+
+// The full-screen test run on a display without a window manager, where
+// nothing answers the full-screen request: the engine window must still
+// cover the screen instead of staying at the size it was created with.
+TEST_F(EngineRun, FullScreenRunCoversADisplayWithoutWindowManager) {
+  XDisplay x;
+  if (x.name().empty()) GTEST_SKIP() << "no virtual X display (Xvfb, xdotool)";
+  std::string quiet = project_text();
+  quiet.replace(quiet.find("exit(-3)\r\n"), 10, "");
+  testenv_write(project, quiet);
+  runmode(1);
+  std::string video = getenv("SDL_VIDEODRIVER") ? getenv("SDL_VIDEODRIVER") : "";
+  std::string headless = getenv("ZELKO_HEADLESS") ? getenv("ZELKO_HEADLESS") : "";
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  setenv("DISPLAY", x.name().c_str(), 1);
+  unsetenv("ZELKO_HEADLESS");
+  int pid = testenv_start(tree, testenv_engine(tree));
+  const std::string geometry = tree + "temp/geometry.txt";
+  int widest = 0, status = -2;
+  for (int i = 0; i < 400 && status == -2; ++i) {
+    int raw = 0;
+    if (waitpid(pid, &raw, WNOHANG) == pid) {
+      status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+      break;
+    }
+    testenv_run(tree, "/bin/sh",
+                {"-c", "xdotool search --name 'Zelko 3.2' getwindowgeometry --shell > " + geometry}, {}, 10);
+    std::string text = testenv_read(geometry);
+    size_t at = text.find("WIDTH=");
+    if (at != std::string::npos) widest = std::max(widest, atoi(text.c_str() + at + 6));
+    if (widest >= 640) testenv_run(tree, "/usr/bin/xdotool", {"key", "Escape"}, {}, 10);
+    usleep(50000);
+  }
+  if (status == -2) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  setenv("SDL_VIDEODRIVER", video.c_str(), 1);
+  setenv("ZELKO_HEADLESS", headless.c_str(), 1);
+  unsetenv("DISPLAY");
+  EXPECT_EQ(widest, 640);
+  EXPECT_EQ(status, 0);
   EXPECT_EQ(testenv_read(tree + "temp/wasok.dat"), "wasok\r\n");
 }
 

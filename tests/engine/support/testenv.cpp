@@ -22,7 +22,14 @@ std::string testenv_fresh_tree() {
   char* dir = mkdtemp(pattern);
   if (!dir) return "";
   fs::copy(ZELKO_ROOT, dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  return std::string(dir) + "/";
+  // The built folder may have been used (editor, test runs): what those runs
+  // leave behind is no part of a fresh installation.
+  std::string root = std::string(dir) + "/";
+  std::error_code ignored;
+  for (auto& e : fs::directory_iterator(root + "temp", ignored)) fs::remove_all(e.path(), ignored);
+  for (const char* f : {"runmode.ini", "netmode.ini", "quality.dat", "data/zelko.ini", "data/curpaths.ini"})
+    fs::remove(root + f, ignored);
+  return root;
 }
 
 std::string testenv_read(const std::string& path, bool* exists) {

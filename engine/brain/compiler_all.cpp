@@ -58,14 +58,18 @@ int32_t brains_compile_all(void) {
   // Brains with equal content checksums share the first one's code. The
   // checksum ignores a tail of 1 to 3 bytes and the order of the words, so
   // equal sums are confirmed by comparing the contents before sharing.
+  // A missing file and "-" (no brain file) both read as absent: they never
+  // share, so a missing brain still fails with its message.
   static uint32_t checksum[MAX_ELEMENTS];
+  static uint8_t no_file[MAX_ELEMENTS];
   for (int32_t i = 0; i < count; ++i) {
     text path;
     text_copy(&path, brain_path(i));
     checksum[i] = brain_checksum(&path);
+    no_file[i] = path.length == 1 && path.chars[0] == '-';
     BRAINC.owner[i] = i;
     for (int32_t j = 0; j < i; ++j) {
-      if (BRAINC.owner[j] != j || checksum[j] != checksum[i]) continue;
+      if (BRAINC.owner[j] != j || checksum[j] != checksum[i] || no_file[j] != no_file[i]) continue;
       text other;
       text_copy(&other, brain_path(j));
       if (brain_files_equal(&path, &other)) { BRAINC.owner[i] = j; break; }

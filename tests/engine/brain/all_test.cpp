@@ -78,6 +78,37 @@ TEST(CompileAll, SharingFailuresAndFlags) {
   testenv_remove_tree(dir);
 }
 
+// A missing brain file and the "-" of an element without a brain both give a
+// zero checksum; the missing one must still fail with its box and the error
+// flag, whichever of the two comes first.
+TEST(CompileAll, MissingBrainNeverSharesTheEmptyBrainOfNoFile) {
+  engine_memory_init();
+  ENGINE.headless = 1;
+  std::string dir = testenv_fresh_tree();
+  const struct { const char* first; const char* second; } orders[] = {
+      {"-", "missing"}, {"missing", "-"}};
+  for (const auto& order : orders) {
+    const char* paths[2] = {order.first, order.second};
+    for (int i = 0; i < 2; ++i) {
+      std::string brain = std::string(paths[i]) == "-" ? "-" : dir + "brains/missing.bra";
+      element_set(i, std::string("el_") + (brain == "-" ? "none" : "missing"), brain);
+    }
+    int32_t saved_last = PROJECT.last;
+    PROJECT.last = 1;
+    BRAINC.error_flag = 0;
+    testing::internal::CaptureStderr();
+    int32_t failed = brains_compile_all();
+    std::string boxes = testing::internal::GetCapturedStderr();
+    PROJECT.last = saved_last;
+    EXPECT_EQ(failed, 1) << order.first;
+    EXPECT_EQ(BRAINC.error_flag, 1) << order.first;
+    EXPECT_NE(boxes.find("'el_missing' brain ERROR!|Brain not found (missing.bra)!"), std::string::npos)
+        << order.first << ": " << boxes;
+    EXPECT_EQ(boxes.find("el_none"), std::string::npos) << boxes;
+  }
+  testenv_remove_tree(dir);
+}
+
 TEST(CompileAll, StringInstructionsLoadTheirTextAndCallTheirRoutine) {
   engine_memory_init();
   std::string dir = testenv_fresh_tree();

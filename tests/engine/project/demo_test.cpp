@@ -41,4 +41,30 @@ TEST_F(Demo, EveryBrainCompilesAndTheSlotsAreFilled) {
   EXPECT_EQ(BLOCKS.slots[256 * 5 + W_VEL_X], 3 * 17067);  // the ball starts rolling
 }
 
+bool power_of_ten(int32_t v) {
+  if (v < 1) return false;
+  while (v % 10 == 0) v /= 10;
+  return v == 1;
+}
+
+// A counter shows one digit per power of ten from its first divisor down to
+// 1; any other divisor draws sign and separator glyphs in place of digits.
+TEST_F(Demo, CountersShowDecimalDigits) {
+  const std::string installed = std::string(ZELKO_ROOT) + "/projects/demo/";
+  spit(dir + "projects/demo/demo.prj", slurp(installed + "demo.prj"));
+  ASSERT_EQ(project_load(tx(dir + "projects/demo/demo.prj")), 1);
+  aspect_pass();
+  slot_pass();
+  int counters = 0;
+  for (int e = 0; e < project_element_count(); ++e) {
+    if (record_field_int(e, F_TYPE) != 8) continue;
+    ++counters;
+    const int32_t* slot = BLOCKS.slots + 256 * e;
+    EXPECT_TRUE(power_of_ten(slot[W_AREA_LEFT])) << field(e, F_NAME) << " first divisor " << slot[W_AREA_LEFT];
+    EXPECT_TRUE(slot[W_AREA_TOP] == 0 || (power_of_ten(slot[W_AREA_TOP]) && slot[W_AREA_TOP] <= slot[W_AREA_LEFT]))
+        << field(e, F_NAME) << " separator divisor " << slot[W_AREA_TOP];
+  }
+  EXPECT_GE(counters, 1);
+}
+
 }  // namespace

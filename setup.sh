@@ -56,15 +56,33 @@ run_tests() {
   fi
 }
 
+# A display the editor can open: a set DISPLAY must also answer (a stale
+# one, as left over in a remote shell, would only make the editor abort).
+display_ready() {
+  if [ -n "${DISPLAY:-}" ]; then
+    xdotool getdisplaygeometry >/dev/null 2>&1
+  else
+    [ -n "${WAYLAND_DISPLAY:-}" ]
+  fi
+}
+
 main_job() {
   local root=build/zelko
   local project="$PWD/$root/projects/demo/demo.prj"
-  if [ -x "$root/zelko" ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }; then
+  if [ -x "$root/zelko" ] && display_ready; then
     cd "$root" && exec ./zelko "$project"
   fi
-  echo "setup: no display here; running the demo project headless in the engine instead"
+  if [ -n "${DISPLAY:-}" ]; then
+    echo "setup: the display $DISPLAY does not answer; running the demo project headless in the engine instead"
+  else
+    echo "setup: no display here; running the demo project headless in the engine instead"
+  fi
+  echo "setup: the state it reaches is written to $root/temp/demo-state.txt"
   cd "$root" && exec ./engine.dll --headless --project "$project" --steps 300 --dump temp/demo-state.txt
 }
+
+# Sourced (by the tests): the functions only.
+if [ "${BASH_SOURCE[0]}" != "$0" ]; then return 0; fi
 
 case "${1:-build}" in
   deps) deps ;;

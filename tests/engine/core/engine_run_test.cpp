@@ -230,6 +230,25 @@ TEST_F(EngineRun, FullScreenRunCoversADisplayWithoutWindowManager) {
   EXPECT_EQ(testenv_read(tree + "temp/wasok.dat"), "wasok\r\n");
 }
 
+// The set-up script opens the editor only on a display that answers; a set
+// DISPLAY naming no server sends it to the headless demo run instead.
+TEST(SetupScript, OpensTheEditorOnlyOnADisplayThatAnswers) {
+  XDisplay x;
+  if (x.name().empty()) GTEST_SKIP() << "no virtual X display (Xvfb, xdotool)";
+  std::string dead;
+  for (int n = 900; n < 999 && dead.empty(); ++n)
+    if (!testenv_exists("/tmp/.X11-unix/X" + std::to_string(n))) dead = ":" + std::to_string(n);
+  auto ready = [](const std::string& display) {
+    std::string set = display.empty() ? "unset DISPLAY; " : "export DISPLAY=" + display + "; ";
+    return testenv_run("/tmp", "/bin/bash",
+                       {"-c", set + "unset WAYLAND_DISPLAY; source '" + ZELKO_SOURCE + "/setup.sh' && display_ready"},
+                       {}, 20);
+  };
+  EXPECT_EQ(ready(x.name()), 0);
+  EXPECT_NE(ready(dead), 0);
+  EXPECT_NE(ready(""), 0);
+}
+
 std::string default_zelko() {
   std::string s = "0\r\n512\r\n0\r\n";
   for (int i = 4; i <= 11; ++i) s += "0\r\n";

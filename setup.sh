@@ -58,12 +58,10 @@ run_tests() {
 
 # A display the editor can open: a set DISPLAY must also answer (a stale
 # one, as left over in a remote shell, would only make the editor abort).
+# The editor opens on an X display (the xcb platform of qt6-base; Wayland
+# desktops provide one through Xwayland) that answers.
 display_ready() {
-  if [ -n "${DISPLAY:-}" ]; then
-    xdotool getdisplaygeometry >/dev/null 2>&1
-  else
-    [ -n "${WAYLAND_DISPLAY:-}" ]
-  fi
+  [ -n "${DISPLAY:-}" ] && xdotool getdisplaygeometry >/dev/null 2>&1
 }
 
 main_job() {

@@ -339,9 +339,7 @@ void multilevel_run(void) {
         text* message = text_set(text_new(), "Sub-project ");
         text_append(message, text_zero_pad(ENGINE.exit_request, 3));
         text_append_c(message, " not found, error!");
-        text* ok = text_set(text_new(), " OK ");
-        panel_message(message, ok, ok);
-        text_release(ok);
+        panel_report(message);
         text_release(message);
       }
       break;

@@ -64,16 +64,6 @@ text* dispatch_track_message(int32_t recorded_bytes) {
   return r;
 }
 
-// A panel message with " OK " on both buttons.
-static void dispatch_ok_message(const text* body) {
-  text* message = text_new();
-  text_copy(message, body);
-  text* ok = text_set(text_new(), " OK ");
-  panel_message(message, ok, ok);
-  text_release(ok);
-  text_release(message);
-}
-
 static text* dispatch_working_path(const char* name) {
   text* path = text_new();
   text_copy(path, ENGINE.working_folder);
@@ -98,10 +88,10 @@ void dispatch_test_run(void) {
   test_run();
   SETTINGS.view = view;
   text* exit_message = dispatch_exit_message(ENGINE.exit_request);
-  if (exit_message) dispatch_ok_message(exit_message);
+  if (exit_message) panel_report(exit_message);
   int32_t track_bytes = track_recorded_bytes();
   if (track_bytes > 0) {
-    dispatch_ok_message(dispatch_track_message(track_bytes));
+    panel_report(dispatch_track_message(track_bytes));
     track_write_current();
   }
   if (file_open_write(0, wasok)) {

@@ -231,12 +231,9 @@ void aspect_pass(void) {
   text_release(aspect);
   if (ASPECTS.table_full) {
     text* body = text_new();
-    text* ok = text_new();
     text_set(body, "Too many animation frames and pictures:|the table of 4096 visual instances is full,|"
                    "some elements are shown without their aspect");
-    text_set(ok, " OK ");
-    panel_message(body, ok, ok);
-    text_release(ok);
+    panel_report(body);
     text_release(body);
   }
 }

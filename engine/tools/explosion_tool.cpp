@@ -20,9 +20,7 @@ static int32_t ask(const text* body, const char* label1, const char* label2) {
 
 static void tell(const char* body) {
   text* t = text_set(text_new(), body);
-  text* ok = text_set(text_new(), " OK ");
-  panel_message(t, ok, ok);
-  text_release(ok);
+  panel_report(t);
   text_release(t);
 }
 

@@ -102,20 +102,11 @@ int32_t renamer_move_list(const text* base, int32_t n) {
   return moved;
 }
 
-static void report(const text* body) {
-  text* message = text_new();
-  text_copy(message, body);
-  text* ok = text_set(text_new(), " OK ");
-  panel_message(message, ok, ok);
-  text_release(ok);
-  text_release(message);
-}
-
 static void report_count(int32_t moved) {
   text* body = text_new();
   text_copy(body, text_from_int(moved));
   text_append_c(body, " files renamed.");
-  report(body);
+  panel_report(body);
   text_release(body);
 }
 
@@ -182,7 +173,7 @@ void renamer_list(void) {
   int32_t n = renamer_digits(name);
   text_copy(base, folder_of(path));
   if (n == 0) {
-    report(text_set(base, "The .pcx list must be in the form|nameXXX.pcx (or nameXX.pcx or nameX.pcx)|where "
+    panel_report(text_set(base, "The .pcx list must be in the form|nameXXX.pcx (or nameXX.pcx or nameX.pcx)|where "
                           "'name' is any custom name and 'XXX' is the frame number.|Also, the list must "
                           "start with '001' and not '000'"));
   } else {
@@ -192,7 +183,7 @@ void renamer_list(void) {
       text_set(base, "Error, '");
       text_append(base, name);
       text_append_c(base, ".pcx' is the first frame of an animation, |not an image of a list!");
-      report(base);
+      panel_report(base);
     } else {
       text_copy(base, folder_of(path));
       text_append(base, text_drop_right(name, n));

@@ -149,6 +149,8 @@ text* control_edit_key(const text* split, int32_t index, const text* typed, int3
 int32_t panel_message(const text* body, const text* label1, const text* label2);
 // The status panel with body as its text (a C string); "" removes it.
 void panel_status(const char* body);
+// A plain report: a message box with " OK " on both buttons.
+void panel_report(const text* body);
 
 // The message box's geometry (for drawing and for hit tests).
 struct MessageLayout {

@@ -144,3 +144,12 @@ void panel_status(const char* body) {
   text_release(none);
   text_release(message);
 }
+
+void panel_report(const text* body) {
+  text* message = text_new();
+  text_copy(message, body);  // body may be the result text
+  text* ok = text_set(text_new(), " OK ");
+  panel_message(message, ok, ok);
+  text_release(ok);
+  text_release(message);
+}

@@ -11,17 +11,8 @@
 
 // A text built from s, in a ring of test-owned texts (not the pool), so
 // several can be alive in one expression.
-inline text* T(const std::string& s) {
-  static text ring[16];
-  static int next;
-  text* t = &ring[next];
-  next = (next + 1) % 16;
-  t->length = (int32_t)(s.size() > (size_t)TEXT_CAPACITY ? (size_t)TEXT_CAPACITY : s.size());
-  memcpy(t->chars, s.data(), (size_t)t->length);
-  return t;
-}
+#include "test_texts.h"
 
-inline std::string S(const text* t) { return std::string(t->chars, (size_t)t->length); }
 
 inline void text_env(void) { engine_memory_init(); }
 

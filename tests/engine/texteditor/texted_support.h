@@ -16,14 +16,7 @@
 #include "ui/browser.h"
 #include "ui/panel.h"
 
-inline text* T(const std::string& s) {
-  static text ring[8];
-  static int next = 0;
-  text* r = &ring[next++ & 7];
-  r->length = (int32_t)s.size();
-  memcpy(r->chars, s.data(), s.size());
-  return r;
-}
+#include "test_texts.h"
 
 inline std::string scratch_file(const std::string& content) {
   char tmpl[] = "/tmp/zelko-texted-XXXXXX";

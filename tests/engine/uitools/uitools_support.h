@@ -17,16 +17,8 @@
 #include "ui/browser.h"
 #include "ui/panel.h"
 
-inline text* T(const std::string& s) {
-  static text ring[8];
-  static int next = 0;
-  text* r = &ring[next++ & 7];
-  r->length = (int32_t)s.size();
-  memcpy(r->chars, s.data(), s.size());
-  return r;
-}
+#include "test_texts.h"
 
-inline std::string S(const text* t) { return std::string(t->chars, t->length); }
 
 // A new empty folder ('/'-terminated).
 inline std::string scratch_folder() {

@@ -73,6 +73,17 @@ static int32_t shows_kind(const int32_t* slot, const char* tag) {
   return memcmp((const void*)at, tag, 4) == 0;
 }
 
+void testrun_setup_passes(void) {
+  panel_status("Loading data, please wait...");
+  aspect_pass();
+  panel_status("Initializing objects, please wait...");
+  slot_pass();
+  TICK.debug_on = 0;
+  panel_status("Compiling brains, please wait...");
+  brains_compile_all();
+}
+
+
 static void prepare(void) {
   int32_t fast = TESTRUN.options.fast;
   flush_input();
@@ -96,13 +107,7 @@ static void prepare(void) {
   TESTRUN.steps = 0;
   TESTRUN.frames = 0;
 
-  panel_status("Loading data, please wait...");
-  aspect_pass();
-  panel_status("Initializing objects, please wait...");
-  slot_pass();
-  TICK.debug_on = 0;
-  panel_status("Compiling brains, please wait...");
-  brains_compile_all();
+  testrun_setup_passes();
   panel_status("");
   PANEL.overlay = 1;  // closing the status panel cleared it
 

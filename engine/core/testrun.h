@@ -35,6 +35,10 @@ extern TestRun TESTRUN;
 
 // Runs the loaded project until Esc, an exit request or the step limit.
 void test_run(void);
+// The aspect pass, the slot pass and the brain compilation, each behind its
+// status panel ("... please wait..."); the debug line switched off. The
+// status panel stays up for the caller to close.
+void testrun_setup_passes(void);
 // Bytes of track data recorded by the last run (0: none).
 int32_t track_recorded_bytes(void);
 // Writes the recorded track to data/currtrck.i3d.

@@ -41,7 +41,7 @@ std::vector<std::string> v3d_lines(const char* path) {
   return lines;
 }
 
-static std::string v3d_field(const std::string& line, int32_t n) {
+std::string v3d_field(const std::string& line, int32_t n) {
   int32_t k = 1;
   size_t start = 0;
   for (size_t i = 0; i <= line.size(); i++) {

@@ -34,6 +34,8 @@ extern const char* const V3D_DEFAULT_PART;
 // The visual file's lines ('\' -> '/'), stopping at the first empty line. A
 // missing file gives the lines of "visuals/default_.v3d" (or the default part).
 std::vector<std::string> v3d_lines(const char* path);
+// Field n (1-based) of a part line; "" past the last field.
+std::string v3d_field(const std::string& line, int32_t n);
 // Highest frame number of the file (at least 1).
 int32_t v3d_frame_count(const std::vector<std::string>& lines);
 // Parts of frame f.

@@ -6,18 +6,7 @@
 #include "render/v3d.h"
 #include "tools/modeleditor.h"
 
-std::string modeled_field(const std::string& line, int32_t n) {
-  int32_t k = 1;
-  size_t start = 0;
-  for (size_t i = 0; i <= line.size(); i++) {
-    if (i == line.size() || line[i] == '|') {
-      if (k == n) return line.substr(start, i - start);
-      k++;
-      start = i + 1;
-    }
-  }
-  return "";
-}
+std::string modeled_field(const std::string& line, int32_t n) { return v3d_field(line, n); }
 
 std::string modeled_set_field(const std::string& line, int32_t n, const std::string& value) {
   std::string s = line;

@@ -11,6 +11,7 @@
 #include "brain/compiler.h"
 #include "brain/tick.h"
 #include "core/engine.h"
+#include "core/testrun.h"
 #include "platform/surface.h"
 #include "platform/window.h"
 #include "project/project.h"
@@ -71,13 +72,7 @@ static int32_t setup(void) {
   SETUP.virtual_editor = 1;
   SCENERUN.virtual_editor = 1;
   BRAINC.editor_mode = 1;
-  panel_status("Loading data, please wait...");
-  aspect_pass();
-  panel_status("Initializing objects, please wait...");
-  slot_pass();
-  TICK.debug_on = 0;
-  panel_status("Compiling brains, please wait...");
-  brains_compile_all();
+  testrun_setup_passes();
   SETUP.virtual_editor = 0;
   BRAINC.editor_mode = 0;
 

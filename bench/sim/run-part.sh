@@ -17,7 +17,7 @@ REPEATS="${ZELKO_BENCH_REPEATS:-3}"
 ELEMENTS=256
 [ -x "$ROOT/engine.dll" ] || { echo "bench/sim: no engine in $ROOT" >&2; exit 1; }
 WORK="$(mktemp -d /tmp/zelko-sim-XXXXXX)"
-trap 'rm -rf "$WORK"' EXIT
+trap '[ -n "${ZELKO_KEEP_WORK:-}" ] || rm -rf "$WORK"' EXIT
 cp -r "$ROOT/." "$WORK/"
 mkdir -p "$WORK/projects/bench"
 python3 - "$WORK/projects/bench/sim.prj" "$ELEMENTS" <<'PY'

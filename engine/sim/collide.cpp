@@ -68,6 +68,7 @@ static void list_fill(void) {
   e[1] = e[2] = e[3] = 0;
   COLLIDE.count = n;
   COLLIDE.dropped = dropped;
+  collision_index_build();
 }
 
 void collision_list_build(void) {
@@ -154,13 +155,19 @@ int32_t collision_touch(const int32_t* a, const int32_t* b) {
 
 int32_t collision_check(const int32_t* a, const int32_t* b) { return collision_touch(a, b) ? -1 : 0; }
 
+// Masks of the elements in pairs and the colours the last step set start at
+// 0; then the pairs are tested one by one where there are few of them, else
+// through the sweep (the same outcome: results are OR-combined).
 void collision_step(void) {
-  int32_t* list = COLLIDE.pairs ? COLLIDE.pairs : COLLIDE.end_mark;
-  for (int32_t* e = list; e[0] != -1; e += PAIR_WORDS) {
-    slot_at(e[0])[W_COLLISION] = 0;
-    slot_at(e[1])[W_COLLISION] = 0;
-    e[3] = 0;
+  CollideIndex* x = &COLLIDE_INDEX;
+  for (int32_t k = 0; k < x->member_count; ++k) slot_of(x->members[k])[W_COLLISION] = 0;
+  for (int32_t k = 0; k < x->lit_count; ++k) x->lit[k][3] = 0;
+  x->lit_count = 0;
+  if (x->sweep > 0 || (x->sweep == 0 && COLLIDE.count > 4 * x->member_count)) {
+    collision_sweep();
+    return;
   }
+  int32_t* list = COLLIDE.pairs ? COLLIDE.pairs : COLLIDE.end_mark;
   const int32_t on = STATUS_ON | STATUS_COLLIDES;
   for (int32_t* e = list; e[0] != -1; e += PAIR_WORDS) {
     int32_t* a = slot_at(e[0]);
@@ -170,6 +177,7 @@ void collision_step(void) {
     a[W_COLLISION] |= b[W_ID];
     b[W_COLLISION] |= a[W_ID];
     e[3] = e[2];
+    x->lit[x->lit_count++] = e;
   }
 }
 

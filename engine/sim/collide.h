@@ -36,6 +36,21 @@ struct Collide {
 };
 extern Collide COLLIDE;
 
+// What the step needs beside the list, rebuilt with it: the elements that are
+// in some listed pair (their masks are cleared each step), each listed pair's
+// entry by its two indices (for the sweep), and the entries whose current
+// colour the last step set (the only ones it has to clear).
+struct CollideIndex {
+  int32_t members[256];        // element indices in some listed pair, ascending
+  int32_t member_count;
+  uint16_t entry_of[256 * 256];  // 1 + entry number of pair (i, j), i < j; 0 unlisted
+  int32_t order[256];          // members sorted by x in the last sweep
+  int32_t* lit[PAIR_MOST];     // entries whose word 3 the last step set
+  int32_t lit_count;
+  int32_t sweep;               // 0: sweep where there are many pairs; 1 always; -1 never
+};
+extern CollideIndex COLLIDE_INDEX;
+
 // ---- collide.cpp -------------------------------------------------------------
 // Colour of a code in the display's pixel format (RGB565): 0-3 red to green,
 // 4-7 green to blue, 8-11 blue to red; black above 11.
@@ -66,6 +81,14 @@ int32_t collision_touch(const int32_t* a, const int32_t* b);
 int32_t collision_check(const int32_t* a, const int32_t* b);
 // -1 when some entry's current colour is colour, else 0.
 int32_t collision_colour_listed(int32_t colour);
+
+// ---- collide_sweep.cpp ----------------------------------------------------------
+// Rebuilds the step's index from the list (after every list fill).
+void collision_index_build(void);
+// The pair tests of one step through a sort-and-sweep on x: only listed pairs
+// whose x distance can pass the pair test's own x rejection are tested.
+// Masks and current colours come out as testing every listed pair gives.
+void collision_sweep(void);
 
 // ---- collide_box.cpp ------------------------------------------------------------
 // The rotated-box test of two slots: vertical overlap, then a corner of one

@@ -10,9 +10,10 @@
 PositionStack POSITION_STACK;
 
 // The pocket byte n of element e, or 0 when it would lie outside the slot.
+// The offset is formed in 64 bits: 180 + n must not wrap for n near INT_MAX.
 static uint8_t* pocket_at(int32_t e, int32_t n) {
-  int32_t offset = POCKET_BYTE + n;
-  if (n < -POCKET_BYTE || offset >= SLOT_BYTES) return 0;
+  int64_t offset = (int64_t)POCKET_BYTE + n;
+  if (offset < 0 || offset >= SLOT_BYTES) return 0;
   return (uint8_t*)slot_checked(e) + offset;
 }
 

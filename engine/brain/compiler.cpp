@@ -442,9 +442,13 @@ static int32_t compile_lines(const char* source, int32_t length) {
 int32_t brain_compile_source(const char* source, int32_t length, text* message) {
   unit_reset();
   if (!BRAINC.area) brain_compile_begin();
+  uint32_t entry = BRAINC.write;
   emit_setup(BRAINC.area, BRAINC.write, CODE_AREA_BYTES - RETURN_RESERVE);
   int32_t ok = variables_collect(source, length) && compile_lines(source, length);
-  if (ok) BRAINC.write = CODEGEN.write;
+  if (ok) {
+    BRAINC.write = CODEGEN.write;
+    brain_entry_add(entry);
+  }
   if (message) text_copy(message, &UNIT.message);
   return ok;
 }

@@ -60,7 +60,15 @@ void brain_compile_end(void);
 // ---- brain_call.cpp ------------------------------------------------------------
 // Runs element `element`'s compiled brain once (slot word 21), with all
 // registers saved, EDI = the slot and a 16-byte aligned stack. Does nothing
-// when word 21 does not point into the code area. Returns 1 when it ran.
+// when word 21 is not a brain entry (above). Returns 1 when it ran.
 int32_t brain_call(int32_t element);
+// The entries the compiler wrote: cleared when a compilation begins; every
+// brain compiled (and every return written for a failed one) adds its start
+// offset. A word 21 that holds any other value is no brain: brain_call does
+// not run it and says so once per element on stderr.
+void brain_entries_clear(void);
+void brain_entry_add(uint32_t offset);
+// 1 when entry is the address of one of those entries and the area runs.
+int32_t brain_entry_valid(uint32_t entry);
 // Runs the code at `entry` with EDI = `slot` (thunk.S).
 extern "C" void brain_enter(int32_t* slot, uint32_t entry);

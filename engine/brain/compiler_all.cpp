@@ -20,6 +20,7 @@ void brain_compile_begin(void) {
   codemem_writable();
   BRAINC.start = BRAINC.write = 0;
   BRAINC.literal_fill = 0;
+  brain_entries_clear();
 }
 
 void brain_compile_end(void) { codemem_executable(); }
@@ -98,6 +99,7 @@ int32_t brains_compile_all(void) {
     BRAINC.failed++;
     brain_failure_box(i, &message);
     BRAINC.area[BRAINC.start] = 0xC3;  // ret
+    brain_entry_add(BRAINC.start);
     BRAINC.write = ++BRAINC.start;
   }
 

@@ -7,7 +7,6 @@
 #include "brain/builtins/state.h"
 #include "brain/compiler.h"
 #include "core/engine.h"
-#include "platform/codemem.h"
 #include "project/project.h"
 #include "project/slot.h"
 
@@ -139,8 +138,7 @@ int32_t state_execute(int32_t*, int32_t e, int32_t, int32_t, int32_t, int32_t) {
   if (index < 0) return 0;
   int32_t* s = BLOCKS.slots + index * SLOT_WORDS;
   uint32_t entry = (uint32_t)s[W_BRAIN];
-  uint32_t area = (uint32_t)(uintptr_t)BRAINC.area;
-  if (!area || entry < area || entry >= area + BRAINC.write || codemem_is_writable()) return 0;
+  if (!brain_entry_valid(entry)) return 0;
   // A brain that executes itself (or a ring of brains) would recurse until
   // the stack ran out; beyond the depth limit execute gives 0 instead.
   if (RUNCTL.execute_depth >= EXECUTE_DEPTH_MAX) return 0;

@@ -248,6 +248,7 @@ void load_brains(const std::vector<std::vector<uint8_t>>& brains) {
   brain_compile_begin();
   for (size_t i = 0; i < brains.size(); ++i) {
     slot((int32_t)i)[W_BRAIN] = (int32_t)(uintptr_t)(BRAINC.area + BRAINC.write);
+    brain_entry_add(BRAINC.write);  // standing in for the compiler
     for (uint8_t b : brains[i]) BRAINC.area[BRAINC.write++] = b;
     BRAINC.area[BRAINC.write++] = 0xC3;  // ret
   }

@@ -69,7 +69,7 @@ static void globals_from_file(void) {
 static int32_t shows_kind(const int32_t* slot, const char* tag) {
   uintptr_t at = (uintptr_t)(uint32_t)slot[W_INSTANCE];
   uintptr_t base = (uintptr_t)BLOCKS.instances;
-  if (!BLOCKS.instances || at < base || at + 4 > base + BLOCK_INSTANCES) return 0;
+  if (!BLOCKS.instances || at < base || at - base > BLOCK_INSTANCES - 4) return 0;  // no wrap near 4 GB
   return memcmp((const void*)at, tag, 4) == 0;
 }
 

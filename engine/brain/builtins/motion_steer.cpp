@@ -148,7 +148,7 @@ int32_t motion_follow(MOTION_ARGS) {
 static int32_t shows_camera(const int32_t* e) {
   uintptr_t at = (uintptr_t)(uint32_t)e[W_INSTANCE];
   uintptr_t base = (uintptr_t)BLOCKS.instances;
-  if (!BLOCKS.instances || at < base || at + 4 > base + BLOCK_INSTANCES) return 0;
+  if (!BLOCKS.instances || at < base || at - base > BLOCK_INSTANCES - 4) return 0;  // no wrap near 4 GB
   return memcmp((const void*)at, "d30.", 4) == 0;
 }
 

@@ -67,11 +67,12 @@ int32_t builtin_param_count(int32_t row);
 
 // ---- slot_checked.cpp ---------------------------------------------------------
 // Turns an element argument (the address of an object slot) into a slot
-// pointer. An address that is not the first byte of a slot of the running
-// project gives a zeroed dummy slot instead, so handlers never read or write
+// pointer. Any of the 256 slots counts (those after the last element hold its
+// copies); an address that is not the first byte of one of them gives a
+// zeroed dummy slot instead, so handlers never read or write
 // outside the slot area. Every handler that takes an element argument uses it.
 int32_t* slot_checked(int32_t address);
-// 1 when the address designates a slot of the running project, else 0.
+// 1 when the address is the first byte of one of the 256 slots, else 0.
 int32_t slot_is_valid(int32_t address);
 // Element index of a slot address, or -1 when it designates none.
 int32_t slot_index(int32_t address);

@@ -1,20 +1,15 @@
 // slot_checked.cpp -- the one check that turns an element argument into a
 // slot pointer, with a zeroed dummy slot for addresses that designate none.
+//
+// Every one of the 256 slots is an element argument: the slots after the
+// last element hold copies of it, so brains that reach past the end see it.
 #include <string.h>
 
 #include "brain/builtins/builtins.h"
 #include "core/engine.h"
-#include "project/project.h"
 #include "project/slot.h"
 
 static int32_t dummy_slot[SLOT_WORDS];  // handed out for bad element arguments
-
-static int32_t elements_running(void) {
-  int32_t n = project_element_count();
-  if (n < 0) n = 0;
-  if (n > MAX_ELEMENTS) n = MAX_ELEMENTS;
-  return n;
-}
 
 int32_t slot_index(int32_t address) {
   if (!BLOCKS.slots) return -1;
@@ -22,7 +17,7 @@ int32_t slot_index(int32_t address) {
   uint32_t offset = (uint32_t)address - base;  // wraps for addresses below
   if (offset % SLOT_BYTES) return -1;
   uint32_t index = offset / SLOT_BYTES;
-  if (index >= (uint32_t)elements_running()) return -1;
+  if (index >= (uint32_t)MAX_ELEMENTS) return -1;
   return (int32_t)index;
 }
 

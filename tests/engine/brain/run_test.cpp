@@ -232,7 +232,8 @@ TEST(Run, SlotCheckedGivesADummyForBadAddresses) {
   EXPECT_EQ(slot_checked(0)[5], 0);
   EXPECT_EQ(slot_checked((int32_t)(base + 1024u * 300)), slot_checked(-1));
   EXPECT_EQ(slot_index((int32_t)(base + 3 * 1024)), 3);
-  EXPECT_EQ(slot_index((int32_t)(base + 4 * 1024)), -1);  // beyond the project
+  EXPECT_EQ(slot_index((int32_t)(base + 4 * 1024)), 4);  // a copy of the last element
+  EXPECT_EQ(slot_index((int32_t)(base + 256 * 1024)), -1);  // past the block
   EXPECT_EQ(slot_index((int32_t)(base - 1024)), -1);
   EXPECT_TRUE(slot_is_valid((int32_t)(base + 1024)));
   PROJECT.last = saved_last;

@@ -38,15 +38,14 @@ int32_t brain_source_load(const text* path) {
   BRAINFILES.source = b;
   BRAINFILES.source_bytes = size;
   int32_t start = 0, n = 0;
-  for (int32_t i = 0; i + 1 < size && n < BRAIN_LINES_MAX; ++i) {
-    if (b[i] == '\r' && b[i + 1] == '\n') {
+  for (int32_t i = 0; i < size && n < BRAIN_LINES_MAX; ++i) {
+    if (b[i] == '\n') {  // LF or CR LF ends a line
       BRAINFILES.line_start[n] = start;
-      BRAINFILES.line_end[n++] = i;
-      start = i + 2;
-      ++i;
+      BRAINFILES.line_end[n++] = i > start && b[i - 1] == '\r' ? i - 1 : i;
+      start = i + 1;
     }
   }
-  if (start < size && n < BRAIN_LINES_MAX) {  // a last line without CR LF
+  if (start < size && n < BRAIN_LINES_MAX) {  // a last line without a line end
     BRAINFILES.line_start[n] = start;
     BRAINFILES.line_end[n++] = size;
   }

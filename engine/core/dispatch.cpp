@@ -211,7 +211,7 @@ void dispatch_run(void) {
   }
   if (dispatch_mode_saves(mode)) {
     settings_write();
-    project_save(ENGINE.project_path);
+    project_save_at_mode_end(mode == MODE_ENGINE_SETTINGS);
   }
   window_show_cursor(1);
 }

@@ -26,24 +26,41 @@ uint8_t* bytes_read_whole(const text* name, int32_t* size) {
 void bytes_free(uint8_t* bytes) { free(bytes); }
 
 int32_t line_next(LineCursor* c, text* out) {
+  // A line ends at LF; a CR just before it belongs to the line end.
   out->length = 0;
   c->line_start = c->pos;
+  c->cut = 0;
   int32_t i = c->pos;
-  while (i + 1 < c->size && !(c->bytes[i] == '\r' && c->bytes[i + 1] == '\n')) ++i;
-  int32_t ended = i + 1 < c->size;
-  int32_t end = ended ? i : c->size;
+  while (i < c->size && c->bytes[i] != '\n') ++i;
+  int32_t ended = i < c->size;
+  int32_t end = ended && i > c->pos && c->bytes[i - 1] == '\r' ? i - 1 : i;
   int32_t n = end - c->pos;
-  if (n > TEXT_CAPACITY) n = TEXT_CAPACITY;
+  if (n > TEXT_CAPACITY) {
+    n = TEXT_CAPACITY;
+    c->cut = 1;
+  }
   memcpy(out->chars, c->bytes + c->pos, (size_t)(n > 0 ? n : 0));
   out->length = n > 0 ? n : 0;
-  c->pos = ended ? end + 2 : c->size;
+  c->pos = ended ? i + 1 : c->size;
   return ended;
 }
 
 void lines_write(const uint8_t* bytes, int32_t count) {
   if (count <= 0) return;
-  file_write_bytes(bytes, count);
-  if (count < 2 || bytes[count - 2] != '\r' || bytes[count - 1] != '\n') file_write_bytes("\r\n", 2);
+  uint8_t* out = (uint8_t*)malloc((size_t)count * 2 + 2);
+  if (!out) return;
+  int32_t n = 0, start = 0;
+  while (start < count) {
+    int32_t i = start;
+    while (i < count && bytes[i] != '\n') ++i;
+    int32_t end = i < count && i > start && bytes[i - 1] == '\r' ? i - 1 : i;
+    for (int32_t k = start; k < end; ++k) out[n++] = bytes[k] == '@' ? ' ' : bytes[k];
+    out[n++] = '\r';
+    out[n++] = '\n';
+    start = i + 1;
+  }
+  file_write_bytes(out, n);
+  free(out);
 }
 
 void folder_make_for(const text* path) {

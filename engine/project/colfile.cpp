@@ -4,6 +4,7 @@
 
 #include "core/engine.h"
 #include "project/project.h"
+#include "project/project_internal.h"
 #include "text/files.h"
 
 static int32_t word_at(const uint8_t* p) {
@@ -76,12 +77,11 @@ int32_t colfile_save(const text* name) {
   visibility_to_map();
   text* path = text_new();
   text_copy(path, name);
-  int32_t ok = file_open_write(0, path);
+  int32_t ok = savefile_open(0, path);
   text_release(path);
   if (!ok) return 0;
   file_select_output(0);
   file_write_bytes(map, COLLISION_MAP_BYTES);
   file_deselect_output();
-  file_close(0);
-  return 1;
+  return savefile_commit(0);
 }

@@ -1,5 +1,6 @@
 // project.cpp -- loading and saving whole projects: header, records,
 // settings line, embedded brains into working copies, the collision map.
+#include <stdio.h>
 #include <string.h>
 
 #include "brain/brainfile.h"
@@ -35,6 +36,7 @@ void project_clear(void) {
   PROJECT.repetitions = 1;
   PROJECT.synced_globals.length = 0;
   PROJECT.dropped = 0;
+  stored_clear();
   memset(BLOCKS.collision_map, 0, COLLISION_MAP_BYTES);
   visibility_default();
 }
@@ -49,17 +51,19 @@ void project_set_default(void) {
   ENGINE.selected_element = 0;
 }
 
-void project_expand_paths(text* line) {
+int32_t project_expand_paths(text* line) {
   // '\' -> '/', then "./" at the start of a field -> the working folder.
   const text* wf = project_working_folder();
   char out[TEXT_CAPACITY];
   int32_t n = 0;
-  for (int32_t i = 0; i < line->length && n < TEXT_CAPACITY; ++i) {
+  int32_t i = 0, cut = 0;
+  for (; i < line->length && n < TEXT_CAPACITY; ++i) {
     char c = line->chars[i] == '\\' ? '/' : line->chars[i];
     char next = i + 1 < line->length ? (line->chars[i + 1] == '\\' ? '/' : line->chars[i + 1]) : 0;
     int field_start = i == 0 || line->chars[i - 1] == '|';
     if (c == '.' && next == '/' && field_start) {
       int32_t k = wf->length < TEXT_CAPACITY - n ? wf->length : TEXT_CAPACITY - n;
+      if (k < wf->length) cut = 1;
       memcpy(out + n, wf->chars, (size_t)k);
       n += k;
       ++i;
@@ -67,21 +71,51 @@ void project_expand_paths(text* line) {
     }
     out[n++] = c;
   }
+  if (i < line->length) cut = 1;
+  memcpy(line->chars, out, (size_t)n);
+  line->length = n;
+  return cut;
+}
+
+void project_fold_paths(text* line) {
+  // The working folder at the start of a field becomes "./".
+  const text* wf = project_working_folder();
+  if (wf->length == 0) return;
+  char out[TEXT_CAPACITY];
+  int32_t n = 0;
+  for (int32_t i = 0; i < line->length; ++i) {
+    int field_start = i == 0 || line->chars[i - 1] == '|';
+    if (field_start && line->length - i >= wf->length &&
+        memcmp(line->chars + i, wf->chars, (size_t)wf->length) == 0) {
+      out[n++] = '.';
+      out[n++] = '/';
+      i += wf->length - 1;
+      continue;
+    }
+    out[n++] = line->chars[i];
+  }
   memcpy(line->chars, out, (size_t)n);
   line->length = n;
 }
 
-void project_fold_paths(text* line) {
-  text* dot = text_new();
-  text_set(dot, "./");
-  text_copy(line, text_replace(line, project_working_folder(), dot));
-  text_release(dot);
+void project_fold_field(text* value) {
+  // A value with '|' in it would be folded after each of them too, as the
+  // record it becomes part of.
+  project_fold_paths(value);
 }
 
-// Finds "@0" CR LF at or after from; -1 when absent.
+// Start of the first line at or after from that is "@0" itself (the line
+// that opens the brain section); -1 when there is none.
 static int32_t brain_section_start(const uint8_t* b, int32_t size, int32_t from) {
-  for (int32_t i = from < 0 ? 0 : from; i + 3 < size; ++i)
-    if (b[i] == '@' && b[i + 1] == '0' && b[i + 2] == '\r' && b[i + 3] == '\n') return i;
+  for (int32_t i = from < 0 ? 0 : from; i + 1 < size;) {
+    if (b[i] == '@' && b[i + 1] == '0') {
+      int32_t j = i + 2;
+      if (j < size && b[j] == '\r') ++j;
+      if (j >= size || b[j] == '\n') return i;
+    }
+    while (i < size && b[i] != '\n') ++i;  // on to the next line
+    ++i;
+  }
   return -1;
 }
 
@@ -105,6 +139,7 @@ int32_t project_read(const text* path, int32_t whole_project) {
     break;
   }
   // Records until a line without field 36.
+  text* stored = text_new();
   for (;;) {
     line_next(&c, line);
     if (field_get(line, F_TYPE, '|')->length == 0) break;
@@ -112,12 +147,15 @@ int32_t project_read(const text* path, int32_t whole_project) {
       ++dropped;
       continue;
     }
-    project_expand_paths(line);
-    // A record cut at the capacity by the longer paths may lose its type:
-    // it then ends the list like any record without one.
-    if (field_get(line, F_TYPE, '|')->length == 0) break;
+    if (c.cut) stored_note_cut(PROJECT.last + 1);
+    text_copy(stored, line);
+    for (int32_t i = 0; i < stored->length; ++i)
+      if (stored->chars[i] == '\\') stored->chars[i] = '/';
+    int32_t expanded_cut = project_expand_paths(line);
     text_copy(ELEMENT_RECORDS[++PROJECT.last], line);
+    stored_set(PROJECT.last, stored, expanded_cut);
   }
+  text_release(stored);
   int32_t stop_line = c.line_start;
   if (whole_project) {
     if (has_header) text_copy(&PROJECT.header, header);
@@ -144,8 +182,8 @@ int32_t project_read(const text* path, int32_t whole_project) {
     int32_t start = size, end = size;
     if (at >= 0) {
       start = at;
-      while (start + 1 < size && !(bytes[start] == '\r' && bytes[start + 1] == '\n')) ++start;
-      start = start + 1 < size ? start + 2 : size;
+      while (start < size && bytes[start] != '\n') ++start;  // past the "@" line
+      start = start < size ? start + 1 : size;
       end = start;
       while (end < size && bytes[end] != '@') ++end;
       at = end < size ? end : -1;
@@ -154,6 +192,7 @@ int32_t project_read(const text* path, int32_t whole_project) {
   }
   text_release(source);
   bytes_free(bytes);
+  stored_loaded(first);
   PROJECT.dropped = dropped;
   return PROJECT.last + 1 - first;
 }
@@ -192,6 +231,7 @@ int32_t project_load(const text* path) {
   } else {
     if (SETTINGS.extra_text) text_copy(SETTINGS.extra_text, &PROJECT.header);
     project_report_dropped();
+    stored_report_cuts();
     colfile_load(colfile_path(p));
   }
   text_release(p);
@@ -203,9 +243,11 @@ void project_write_records(int32_t first, int32_t count) {
   text* dash = text_new();
   text_set(dash, "-");
   for (int32_t e = first; e < first + count; ++e) {
-    text_copy(r, ELEMENT_RECORDS[e]);
-    project_fold_paths(r);
-    text_copy(r, field_set(r, F_BRAIN, dash, '|'));
+    if (!stored_record_for_save(e, r)) {
+      text_copy(r, ELEMENT_RECORDS[e]);
+      project_fold_paths(r);
+      text_copy(r, field_set(r, F_BRAIN, dash, '|'));
+    }
     file_write_bytes(r->chars, r->length);
     file_write_bytes("\r\n", 2);
   }
@@ -240,7 +282,7 @@ int32_t project_save(const text* path) {
   text* p = text_new();
   text_copy(p, path);
   int32_t count = PROJECT.last + 1;
-  int32_t ok = file_open_write(0, p);
+  int32_t ok = savefile_open(0, p);
   if (ok) {
     file_select_output(0);
     project_write_head(count);
@@ -257,11 +299,34 @@ int32_t project_save(const text* path) {
     text_release(s);
     project_write_brains(0, count);
     file_deselect_output();
-    file_close(0);
+    ok = savefile_commit(0);
+  }
+  if (ok) {
     text_copy(&PROJECT.path, p);
     text_copy(&PROJECT.folder, folder_of(p));
-    colfile_save(colfile_path(p));
+    ok = colfile_save(colfile_path(p));
   }
   text_release(p);
   return ok;
+}
+
+void project_save_at_mode_end(int32_t changes_nothing) {
+  text* p = text_new();
+  text_copy(p, ENGINE.project_path);
+  if (changes_nothing && savefile_read_only(p)) {
+    fprintf(stderr, "zelko: the project %s is read-only; it was not saved\n", text_cstr(p));
+  } else if (!project_save(p)) {
+    text* body = text_new();
+    text_set(body, "Unable to save the project!|");
+    text_append(body, name_of(p));
+    text_append_c(body, savefile_status() == SAVE_READ_ONLY ? "|The file is read-only."
+                                                            : "|The disk is full or cannot be written.");
+    text_append_c(body, "|The file on disk was left as it was.");
+    text* ok = text_new();
+    text_set(ok, " OK ");
+    panel_message(body, ok, ok);
+    text_release(ok);
+    text_release(body);
+  }
+  text_release(p);
 }

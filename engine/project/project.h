@@ -77,6 +77,11 @@ int32_t project_load(const text* path);
 // Writes records, settings line and brains, then the collision map (.col).
 // 1 written, 0 when the file could not be created.
 int32_t project_save(const text* path);
+// The save at the end of a tool mode, to the project the mode worked on. A
+// failed save is reported with a panel message, the file on disk kept as it
+// was. changes_nothing: a read-only project is then left alone with a note
+// on stderr (the mode had nothing of the project's to keep).
+void project_save_at_mode_end(int32_t changes_nothing);
 int32_t project_element_count(void);   // last element index + 1
 // Empties the table and the project-wide settings, clears the collision map.
 void project_clear(void);

@@ -6,6 +6,7 @@
 #include "brain/brainfile.h"
 #include "core/engine.h"
 #include "project/project.h"
+#include "project/project_internal.h"
 
 int32_t record_valid(int32_t element) { return element >= 0 && element <= PROJECT.last; }
 
@@ -24,8 +25,7 @@ int32_t record_field_milli(int32_t element, int32_t n) {
   return text_to_milli(record_field(element, n));
 }
 
-// Length field_set would give, without building it.
-static int32_t field_set_length(const text* record, int32_t n, const text* value, char d) {
+int32_t record_field_set_length(const text* record, int32_t n, const text* value, char d) {
   int32_t len = record->length, fields = field_count(record, d);
   if (n <= fields) {
     int32_t i = 0, seen = 0;
@@ -41,7 +41,7 @@ static int32_t field_set_length(const text* record, int32_t n, const text* value
 int32_t record_set_field(int32_t element, int32_t n, const text* value) {
   if (!record_valid(element) || n <= 0) return 0;
   text* record = ELEMENT_RECORDS[element];
-  if (field_set_length(record, n, value, '|') > TEXT_CAPACITY) return 0;
+  if (!stored_field_change(element, n, value, record_field_set_length(record, n, value, '|'))) return 0;
   text_copy(record, field_set(record, n, value, '|'));
   return 1;
 }
@@ -53,6 +53,7 @@ int32_t record_insert(const text* record, int32_t index) {
   for (int32_t i = PROJECT.last; i >= index; --i) text_copy(ELEMENT_RECORDS[i + 1], ELEMENT_RECORDS[i]);
   text_copy(ELEMENT_RECORDS[index], record);
   PROJECT.last++;
+  stored_insert(index);
   if (index < PROJECT.last) {
     param_renumber_after_insert(index);
     // Open an empty row and column at index: rows, then columns, move up.

@@ -25,6 +25,7 @@ int32_t resource_load(const text* path) {
   text_release(p);
   if (added < 0) return 0;
   project_report_dropped();
+  stored_report_cuts();
   return added;
 }
 
@@ -32,12 +33,11 @@ int32_t resource_save(const text* path, int32_t first, int32_t count) {
   if (first < 0) first = 0;
   if (first + count > PROJECT.last + 1) count = PROJECT.last + 1 - first;
   if (count < 0) count = 0;
-  if (!file_open_write(0, path)) return 0;
+  if (!savefile_open(0, path)) return 0;
   file_select_output(0);
   project_write_head(count);
   project_write_records(first, count);
   project_write_brains(first, count);
   file_deselect_output();
-  file_close(0);
-  return 1;
+  return savefile_commit(0);
 }

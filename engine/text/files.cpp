@@ -26,7 +26,8 @@ static struct {
   int fd[FILE_SLOTS];                       // -1 when closed
   uint8_t buffer[FILE_SLOTS][SLOT_BUFFER];  // bytes read ahead for read_line
   int32_t pos[FILE_SLOTS], fill[FILE_SLOTS];// next unread byte, bytes held
-} SLOTS = {{-1, -1, -1, -1}, {}, {}, {}};
+  uint8_t failed[FILE_SLOTS];               // a write since opening did not go through
+} SLOTS = {{-1, -1, -1, -1}, {}, {}, {}, {}};
 
 static int slot_ok(int32_t slot) { return slot >= 0 && slot < FILE_SLOTS; }
 
@@ -127,6 +128,7 @@ static int32_t slot_open(int32_t slot, const text* name, int flags) {
     return 0;
   }
   SLOTS.fd[slot] = fd;
+  SLOTS.failed[slot] = 0;
   return 1;
 }
 
@@ -164,7 +166,8 @@ static int input_byte(void) {
   return SLOTS.buffer[s][SLOTS.pos[s]++];
 }
 
-// A line ends at CR LF. Bytes past the text capacity are dropped up to the
+// A line ends at LF or CR LF (files kept with Unix tools end their lines
+// with a bare LF). Bytes past the text capacity are dropped up to the
 // line's end, so a long line never spills into the next.
 text* read_line(void) {
   TEXT_RESULT.length = 0;
@@ -175,8 +178,8 @@ text* read_line(void) {
       FILES.end_of_file = -1;
       return &TEXT_RESULT;
     }
-    if (c == '\n' && prev == '\r') {
-      if (prev_kept) --TEXT_RESULT.length;
+    if (c == '\n') {
+      if (prev == '\r' && prev_kept) --TEXT_RESULT.length;
       FILES.end_of_file = 0;
       return &TEXT_RESULT;
     }
@@ -204,7 +207,16 @@ void file_write_bytes(const void* address, int32_t count) {
   if (SLOTS.fill[s] > SLOTS.pos[s])  // give back bytes read ahead on this slot
     lseek(SLOTS.fd[s], -(off_t)(SLOTS.fill[s] - SLOTS.pos[s]), SEEK_CUR);
   SLOTS.pos[s] = SLOTS.fill[s] = 0;
-  write_all(SLOTS.fd[s], address, count);
+  if (!write_all(SLOTS.fd[s], address, count)) SLOTS.failed[s] = 1;
+}
+
+int32_t file_close_checked(int32_t slot) {
+  if (!slot_ok(slot) || SLOTS.fd[slot] < 0) return 0;
+  int32_t ok = !SLOTS.failed[slot] && fsync(SLOTS.fd[slot]) == 0;
+  if (close(SLOTS.fd[slot]) != 0) ok = 0;
+  SLOTS.fd[slot] = -1;
+  SLOTS.pos[slot] = SLOTS.fill[slot] = 0;
+  return ok;
 }
 
 // ---- whole-file helpers ------------------------------------------------------------

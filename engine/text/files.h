@@ -13,6 +13,9 @@ enum { FILE_SLOTS = 4, LISTING_CAPACITY = 511 };
 int32_t file_open_read(int32_t slot, const text* name);   // 1 opened, 0 not
 int32_t file_open_write(int32_t slot, const text* name);  // created/truncated
 void file_close(int32_t slot);
+// Closes a slot opened for writing: 1 when every write since opening went
+// through and the bytes reached the disk, 0 otherwise (disk full ...).
+int32_t file_close_checked(int32_t slot);
 void file_select_input(int32_t slot);
 void file_select_output(int32_t slot);
 void file_deselect_input(void);

@@ -46,15 +46,16 @@ std::vector<Line> lines_of(const std::string& path) {
 
 }  // namespace
 
-TEST_F(Files, ReadLineEndsLinesAtCrLfOnly) {
+TEST_F(Files, ReadLineEndsLinesAtLfAndCrLf) {
   std::string long_line(1500, 'L');
   struct { std::string content; std::vector<Line> want; } cases[] = {
       {"ab\r\ncd", {{"ab", 0}, {"cd", -1}}},
       {"", {{"", -1}}},
       {"ab\r\n", {{"ab", 0}, {"", -1}}},
       {"\r\n\r\n", {{"", 0}, {"", 0}, {"", -1}}},
-      {"a\nb\r\n", {{"a\nb", 0}, {"", -1}}},          // LF alone does not end a line
-      {"a\rb\r\r\nz", {{"a\rb\r", 0}, {"z", -1}}},    // nor does CR alone
+      {"a\nb\r\n", {{"a", 0}, {"b", 0}, {"", -1}}},   // a bare LF ends a line too
+      {"a\nb", {{"a", 0}, {"b", -1}}},
+      {"a\rb\r\r\nz", {{"a\rb\r", 0}, {"z", -1}}},    // CR alone does not
       {std::string("x\0y\r\n", 5), {{std::string("x\0y", 3), 0}, {"", -1}}},
       // Long lines are cut at the capacity; the rest up to CR LF is skipped.
       {long_line + "\r\nnext", {{long_line.substr(0, 1020), 0}, {"next", -1}}},

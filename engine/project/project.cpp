@@ -321,7 +321,6 @@ void project_save_at_mode_end(int32_t changes_nothing) {
     text_append(body, name_of(p));
     text_append_c(body, savefile_status() == SAVE_READ_ONLY ? "|The file is read-only."
                                                             : "|The disk is full or cannot be written.");
-    text_append_c(body, "|The file on disk was left as it was.");
     text* ok = text_new();
     text_set(ok, " OK ");
     panel_message(body, ok, ok);

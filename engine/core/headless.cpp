@@ -88,9 +88,10 @@ static int32_t headless_read_keys(const char* path) {
     fprintf(stderr, "HEADLESS: cannot read the key script %s\n", path);
     return 0;
   }
-  char line[256];
+  char* line = 0;  // whole lines of any length (long comments)
+  size_t room = 0;
   int32_t number = 0;
-  while (fgets(line, sizeof line, f)) {
+  while (getline(&line, &room, f) >= 0) {
     ++number;
     char* hash = strchr(line, '#');
     if (hash) *hash = 0;
@@ -107,6 +108,7 @@ static int32_t headless_read_keys(const char* path) {
     if (!ok || HL.event_count >= KEY_EVENTS_MAX) {
       fprintf(stderr, "HEADLESS: key script %s line %d: expected \"STEP down|up SCANCODE\"\n",
               path, (int)number);
+      free(line);
       fclose(f);
       return 0;
     }
@@ -117,6 +119,7 @@ static int32_t headless_read_keys(const char* path) {
     }
     HL.events[at] = e;
   }
+  free(line);
   fclose(f);
   return 1;
 }

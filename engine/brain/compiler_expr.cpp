@@ -156,6 +156,15 @@ operand operand_resolve(const char* s, int32_t n) {
 
 // ---- calls ---------------------------------------------------------------------------
 
+// The short form a call with `count` arguments uses (one fewer than the
+// row wants), or null.
+static const builtin_short_form* short_form_of(const char* name, int32_t length, int32_t count, int32_t wanted) {
+  if (count != wanted - 1) return nullptr;
+  for (const builtin_short_form* f = BUILTIN_SHORT_FORMS; f->name; ++f)
+    if (f->count == count && (int32_t)strlen(f->name) == length && memcmp(f->name, name, length) == 0) return f;
+  return nullptr;
+}
+
 int32_t call_compile(const char* name, int32_t name_length, const char* args, int32_t n) {
   // Arguments: ","-separated fields with every ")" removed (none for empty).
   char a[TEXT_CAPACITY];
@@ -172,7 +181,8 @@ int32_t call_compile(const char* name, int32_t name_length, const char* args, in
   int32_t row = builtin_find(name, name_length);
   if (row < 0) return fail("Unknown function/instruction '", name, name_length, "'!");
   int32_t wanted = builtin_param_count(row);
-  if (wanted != count) {
+  const builtin_short_form* shorter = short_form_of(name, name_length, count, wanted);
+  if (wanted != count && !shorter) {
     char c[2] = {(char)('0' + wanted), 0};
     fail("'", name, name_length, nullptr);
     text_append_c(&UNIT.message, "' requires ");
@@ -187,6 +197,10 @@ int32_t call_compile(const char* name, int32_t name_length, const char* args, in
       return fail("Unknown parameter '", a + starts[i], ends[i] - starts[i], "'!");
     }
     emit_load(i, &o);
+  }
+  if (shorter) {
+    operand last = {OPERAND_CONSTANT, shorter->last, 0};
+    emit_load(count, &last);
   }
   static int32_t picked_row = -2;
   if (picked_row == -2) picked_row = builtin_find("visual_picked", 13);

@@ -4,7 +4,6 @@
 #include "brain/builtins/collision.h"
 #include "brain/builtins/ground.h"
 #include "brain/builtins/aspect.h"
-#include "brain/builtins/pending.h"
 #include "brain/builtins/globals.h"
 #include "brain/builtins/maths.h"
 #include "brain/builtins/motion.h"
@@ -20,6 +19,7 @@
 #include "media/input.h"
 #include "media/sound.h"
 #include "net/net.h"
+#include "render/layer2d.h"
 
 builtin_row BUILTINS[BUILTIN_COUNT + 1] = {
   // State of motion
@@ -204,7 +204,7 @@ builtin_row BUILTINS[BUILTIN_COUNT + 1] = {
   {"0|element_id_set|2|0|",           state_element_id_set},
   {"0|element_find|4|0|",             state_element_find},
   {"0|machine_element_find|4|0|",     state_machine_element_find},
-  {"1|random_element|1|0|",           state_random_element},
+  {"1|random_element|2|0|",           state_random_element},
   {"0|type|1|0|",                     state_type},
   {"1|execute|1|0|",                  state_execute},
   // Run control and devices
@@ -326,9 +326,9 @@ builtin_row BUILTINS[BUILTIN_COUNT + 1] = {
   {"0|translucent|2|0|",              aspect_translucent},
   {"0|flash|1|0|",                    aspect_flash},
   // 2D layers
-  {"0|sprite_3d_pos|5|0|",            pending_sprite_3d_pos},
-  {"0|frame_refresh|1|0|",            pending_frame_refresh},
-  {"0|frame_refresh_all|0|0|",        pending_frame_refresh_all},
+  {"0|sprite_3d_pos|5|0|",            sprite_3d_pos},
+  {"0|frame_refresh|1|0|",            frame_refresh},
+  {"0|frame_refresh_all|0|0|",        frame_refresh_all},
   // Sound
   {"0|play_sound|1|0|",               sound_play_sound},
   {"0|stop_sound|1|0|",               sound_stop_sound},
@@ -381,6 +381,13 @@ builtin_row BUILTINS[BUILTIN_COUNT + 1] = {
   {"0|network_mode|0|0|",             net_builtin_network_mode},
   {"0|network_mismatch|0|0|",         net_builtin_network_mismatch},
   {"END", nullptr},
+};
+
+// Special case: brains written for the one-argument random_element(e) still
+// compile; their call draws with every identifier bit (mask -1).
+builtin_short_form BUILTIN_SHORT_FORMS[] = {
+  {"random_element", 1, -1},
+  {nullptr, 0, 0},
 };
 
 builtin_handler BRAIN_ROUTINES[ROUTINE_COUNT] = {

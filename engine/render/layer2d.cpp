@@ -136,10 +136,11 @@ int32_t sprite_3d_pos(int32_t* self, int32_t a1, int32_t a2, int32_t a3, int32_t
   if (!scene_project_point(camera_index, element[W_POS_X] / 512000.0f, element[W_POS_Y] / 512000.0f,
                            element[W_POS_Z] / 512000.0f, p))
     return 0;
+  // p[0], p[1] are already the screen pixel (divided by w once).
   float w = p[3];
   if (w != 0) {
-    sprite[W_POS_X] = (int32_t)(p[0] / w) + a4;
-    sprite[W_POS_Y] = (int32_t)(p[1] / w) + a5;
+    sprite[W_POS_X] = (int32_t)p[0] + a4;
+    sprite[W_POS_Y] = (int32_t)p[1] + a5;
   }
   if (!(w >= -3906.0f)) w = -3906.0f;  // NaN clamps low too
   if (w > 3906.0f) w = 3906.0f;
@@ -153,7 +154,8 @@ int32_t frame_refresh(int32_t* self, int32_t a1, int32_t a2, int32_t a3, int32_t
 }
 
 int32_t frame_refresh_all(int32_t* self, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5) {
-  for (int32_t e = 0; e < MAX_ELEMENTS; ++e)
+  int32_t n = layer2d_element_limit();
+  for (int32_t e = 0; e < n; ++e)
     if (layer2d_instance(e, "d3f.")) BLOCKS.slots[e * SLOT_WORDS + W_AREA_LEFT] = 4;
   return 0;
 }

@@ -106,6 +106,6 @@ int32_t frame_refresh(int32_t* self, int32_t a1, int32_t a2, int32_t a3, int32_t
 int32_t frame_refresh_all(int32_t* self, int32_t a1, int32_t a2, int32_t a3, int32_t a4, int32_t a5);
 
 // The 3D side's projection of a point (scene units) through a camera
-// element's viewport into homogeneous screen coordinates; 0 when the element
-// is no camera. A weak default in layer2d.cpp answers 0.
+// element's viewport: out = screen x, y (pixels, already divided by w), z and
+// w (the depth in front of the camera); 0 when the element is no camera. A weak default in layer2d.cpp answers 0.
 int32_t scene_project_point(int32_t camera_element, float x, float y, float z, float out[4]);

@@ -15,8 +15,7 @@
 //
 // Families replace a row's handler with their own function: edit only that
 // row in brain/table.cpp (one row per line) and declare the handler in the
-// family's own header (brain/builtins/motion.h, ...). Rows that still point at
-// a handler from brain/builtins/pending.h return 0.
+// family's own header (brain/builtins/motion.h, ...).
 #pragma once
 #include <stdint.h>
 
@@ -35,6 +34,16 @@ enum { BUILTIN_COUNT = 342 };
 // ---- table.cpp ----------------------------------------------------------------
 // 342 rows and the "END" row.
 extern builtin_row BUILTINS[BUILTIN_COUNT + 1];
+
+// Calls that may leave out a row's last argument: `name` written with `count`
+// arguments compiles as if the constant `last` stood in the missing place.
+// Ends with a null name.
+struct builtin_short_form {
+  const char* name;
+  int32_t count;
+  int32_t last;
+};
+extern builtin_short_form BUILTIN_SHORT_FORMS[];
 
 // Engine routines that are not in the table, called by the string
 // instructions with the same convention: a1 = address of the NUL-terminated

@@ -6,7 +6,6 @@
 #include <sstream>
 
 #include "brain_support.h"
-#include "brain/builtins/pending.h"
 #include "brain/tick.h"
 
 namespace {
@@ -244,7 +243,7 @@ TEST(Builtins, AllNamesResolveWithTheirCounts) {
       "signal_set 2 signal_reset 2 state 2 state_set 2 state_reset 2 status 1 on 1 off 1 on_list 3 "
       "on_range 2 hide 1 show 1 enable 1 disable 1 timer 1 timer_set 2 every_tics 2 year 0 month 0 "
       "day 0 hour 0 minute 0 second 0 element_index 2 first_element 0 last_element 0 element_id 1 "
-      "element_id_set 2 element_find 4 machine_element_find 4 random_element 1 type 1 execute 1 "
+      "element_id_set 2 element_find 4 machine_element_find 4 random_element 2 type 1 execute 1 "
       "debug 1 engine_get 0 engine_set 1 exemode 1 exit 1 pause 0 save 0 save_x 1 resume 0 resume_x 1 "
       "play_set 5 stop_task 0 play_task_status 0 input_b 1 input_w 1 input_d 1 output_b 2 output_w 2 "
       "output_d 2 track_record 1 track_record_reset 0 track_play 2 track_play_loop 2 track_play_back 2 "
@@ -329,26 +328,6 @@ TEST(Builtins, SynonymsCallTheSameHandler) {
   compiled a = compile_text("abs(1)\n"), b = compile_text("absolute_value(1)\n");
   EXPECT_EQ(call_target(a, 5), call_target(b, 5));
   EXPECT_NE(builtin_entry(builtin_find("sum", 3)), builtin_entry(builtin_find("subtract", 8)));
-}
-
-}  // namespace
-
-namespace {
-
-// The pending list names exactly the handlers some row or routine still uses.
-TEST(Builtins, PendingListMatchesTheTable) {
-  struct pending { const char* name; builtin_handler handler; };
-  const pending list[] = {
-#define PENDING_HANDLER(name) {#name, pending_##name},
-#include "brain/builtins/pending_list.h"
-#undef PENDING_HANDLER
-  };
-  for (const pending& p : list) {
-    bool used = false;
-    for (int r = 0; r < BUILTIN_COUNT; ++r) used = used || BUILTINS[r].handler == p.handler;
-    for (int r = 0; r < ROUTINE_COUNT; ++r) used = used || BRAIN_ROUTINES[r] == p.handler;
-    EXPECT_TRUE(used) << "pending_" << p.name << " is listed but no row uses it";
-  }
 }
 
 }  // namespace

@@ -7,10 +7,23 @@
 #include "testenv.h"
 
 std::string runkit_record(const RunElement& e) {
+  std::vector<std::string> f(41, "0");
+  f[1] = e.name;
+  f[2] = "-";
+  f[3] = "./sounds/null_.wav";
+  f[4] = "-";
+  f[31] = std::to_string(e.id);
+  f[33] = std::to_string(e.on);
+  f[36] = "4";
+  f[37] = "";
+  f[38] = "0/1";
+  f[39] = "4096/2/50/0";
+  for (const auto& o : e.fields) {
+    if (o.first >= (int)f.size()) f.resize(o.first + 1, "0");
+    f[o.first] = o.second;
+  }
   std::ostringstream r;
-  r << e.name << "|-|./sounds/null_.wav|-";
-  for (int f = 5; f <= 30; ++f) r << "|0";
-  r << "|" << e.id << "|0|" << e.on << "|0|0|4||0/1|4096/2/50/0|0";
+  for (size_t k = 1; k < f.size(); ++k) r << (k > 1 ? "|" : "") << f[k];
   return r.str();
 }
 

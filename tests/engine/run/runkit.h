@@ -4,6 +4,7 @@
 #include <stdint.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 struct RunElement {
@@ -11,6 +12,9 @@ struct RunElement {
   std::string brain;   // lines separated by '\n'
   int32_t on = 1;      // field 33 bit 0
   int32_t id = 0;      // field 31
+  // Record fields set to other values: (field number, text), e.g. {2, aspect},
+  // {36, type}, {5, x metres}.
+  std::vector<std::pair<int, std::string>> fields = {};
 };
 
 struct DumpElement {

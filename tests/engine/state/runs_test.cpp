@@ -64,4 +64,45 @@ TEST(StateRuns, ElementOrderSignalsGlobalsAndRoutines) {
   testenv_remove_tree(tree);
 }
 
+// random_element(e, mask) draws among the other switched-on elements whose
+// identifier shares a bit with the mask; brains that write the one-argument
+// form draw with every bit, whatever the code before the call left behind.
+TEST(StateRuns, RandomElementWithAndWithoutMask) {
+  const char* brain =
+      "var c1=0\nvar c2=0\nvar c4=0\nvar other=0\nvar two=0\nvar six2=0\nvar six4=0\nvar none=0\n"
+      "var t=0\nvar i=0\nvar k=0\nk=0\nagain:\n"
+      "t=1<0\ni=[random_element(element)-first_element()]/1024\n"
+      "if i=1\nc1=c1+1\nelse\nif i=2\nc2=c2+1\nelse\nif i=4\nc4=c4+1\nelse\nother=other+1\n"
+      "endif\nendif\nendif\n"
+      "i=[random_element(element,2)-first_element()]/1024\nif i=2\ntwo=two+1\nendif\n"
+      "i=[random_element(element,6)-first_element()]/1024\nif i=2\nsix2=six2+1\nendif\n"
+      "if i=4\nsix4=six4+1\nendif\n"
+      "if random_element(element,8)=0\nnone=none+1\nendif\n"
+      "k=k+1\nif k<4\ngoto again\nendif\n";
+  std::vector<RunElement> elements = {
+      {"draws", brain, 1, 0}, {"one", "", 1, 1},    {"two", "", 1, 2},
+      {"two, off", "", 0, 2}, {"four", "", 1, 4},   {"eight, off", "", 0, 8},
+  };
+  std::string tree = testenv_fresh_tree();
+  runkit_write(tree, elements);
+  Dump dump;
+  ASSERT_EQ(runkit_run(tree, {"--headless", "--project", tree + "projects/t/t.prj", "--steps",
+                              std::to_string(STEPS)}, &dump), 0);
+  ASSERT_TRUE(dump.read);
+  ASSERT_EQ(dump.elements.size(), elements.size());
+  const DumpElement& d = dump.elements[0];
+  const int draws = 4 * TICKS;
+  EXPECT_GT(d.variable(0), 0) << "one argument: element 1 drawn";
+  EXPECT_GT(d.variable(1), 0) << "one argument: element 2 drawn";
+  EXPECT_GT(d.variable(2), 0) << "one argument: element 4 drawn";
+  EXPECT_EQ(d.variable(3), 0) << "one argument: never itself, an element off or one without bits";
+  EXPECT_EQ(d.variable(0) + d.variable(1) + d.variable(2), draws);
+  EXPECT_EQ(d.variable(4), draws) << "mask 2: only element 2 is on with that bit";
+  EXPECT_GT(d.variable(5), 0) << "mask 6: element 2";
+  EXPECT_GT(d.variable(6), 0) << "mask 6: element 4";
+  EXPECT_EQ(d.variable(5) + d.variable(6), draws);
+  EXPECT_EQ(d.variable(7), draws) << "mask 8: the only such element is off";
+  testenv_remove_tree(tree);
+}
+
 }  // namespace

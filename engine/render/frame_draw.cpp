@@ -109,7 +109,10 @@ void frame_update_scene(void) {
     int32_t f = SCENE.instance_frame[i];
     if (f >= 0 && f < (int32_t)SCENE.frames.size()) SCENE.frames[f].enabled = 0;
   }
-  for (int32_t e = 0; e < MAX_ELEMENTS; e++) {
+  // Only the project's elements: the slots above the last one are copies of
+  // it, which would set its shared instance frame back to their start values.
+  int32_t n = layer2d_element_limit();
+  for (int32_t e = 0; e < n; e++) {
     int32_t* slot = BLOCKS.slots + e * SLOT_WORDS;
     if ((slot[W_STATUS] & FRAME_SHOWN) != FRAME_SHOWN) continue;
     int32_t inst = frame_instance(slot);
@@ -143,6 +146,30 @@ static uint16_t frame_background16(void) {
   return (uint16_t)((((c >> 16) & 255) >> 3) << 11 | (((c >> 8) & 255) >> 2) << 5 | ((c & 255) >> 3));
 }
 
+// 2D pre-pass, one pass over the elements in slot order: frames are drawn,
+// filled backgrounds filled and, when no 3D background is drawn, shown
+// cameras' rectangles filled with the background colour, each as its slot
+// comes, so a later frame or background lies over an earlier camera's fill.
+static void frame_pre_pass(int32_t n) {
+  int32_t pitch = 0;
+  uint16_t* back = surface_lock(&pitch);
+  if (!back) return;
+  int32_t fill = !SCENE.background_drawn && SCENE.built;
+  uint16_t bg = frame_background16();
+  for (int32_t e = 0; e < n; e++) {
+    if (layer2d_pre_pass_element(e, back, pitch) || !fill) continue;
+    const int32_t* slot = BLOCKS.slots + e * SLOT_WORDS;
+    if ((slot[W_STATUS] & FRAME_SHOWN) != FRAME_SHOWN) continue;
+    const int32_t* d = camera_data_of(e);
+    if (!d) continue;
+    for (int32_t y = d[1] < 0 ? 0 : d[1]; y <= d[9] && y < SURFACE_HEIGHT; y++) {
+      uint16_t* row = (uint16_t*)((uint8_t*)back + (size_t)y * pitch);
+      for (int32_t x = d[0] < 0 ? 0 : d[0]; x <= d[8] && x < SURFACE_WIDTH; x++) row[x] = bg;
+    }
+  }
+  surface_unlock();
+}
+
 __attribute__((weak)) void frame_sound_update(void) {}
 __attribute__((weak)) void frame_sound_commit(void) {}
 __attribute__((weak)) void frame_debug_draw(void) {}
@@ -150,31 +177,14 @@ __attribute__((weak)) void frame_debug_draw(void) {}
 void frame_draw(void) {
   if (ENGINE.window_active != 1) return;
   frame_update_scene();
-  int32_t pitch = 0;
-  uint16_t* back = surface_lock(&pitch);
-  // 2D pre-pass: frames, filled backgrounds, and camera rectangles filled
-  // with the background colour when no 3D background is drawn.
-  layer2d_pre_pass();
-  if (!SCENE.background_drawn && SCENE.built) {
-    uint16_t bg = frame_background16();
-    for (int32_t e = 0; e < MAX_ELEMENTS; e++) {
-      int32_t* slot = BLOCKS.slots + e * SLOT_WORDS;
-      if ((slot[W_STATUS] & FRAME_SHOWN) != FRAME_SHOWN) continue;
-      int32_t* d = camera_data_of(e);
-      if (!d) continue;
-      for (int32_t y = d[1] < 0 ? 0 : d[1]; y <= d[9] && y < SURFACE_HEIGHT; y++) {
-        uint16_t* row = (uint16_t*)((uint8_t*)back + (size_t)y * pitch);
-        for (int32_t x = d[0] < 0 ? 0 : d[0]; x <= d[8] && x < SURFACE_WIDTH; x++) row[x] = bg;
-      }
-    }
-  }
-  surface_unlock();
+  int32_t n = layer2d_element_limit();
+  frame_pre_pass(n);
   frame_sound_update();
   // The views, in slot order; later cameras draw over earlier ones.
   if (DISPLAY.started && SCENE.built) {
     display_make_current();
     int32_t any = 0, x0 = SURFACE_WIDTH, y0 = SURFACE_HEIGHT, x1 = 0, y1 = 0;
-    for (int32_t e = 0; e < MAX_ELEMENTS; e++) {
+    for (int32_t e = 0; e < n; e++) {
       int32_t* slot = BLOCKS.slots + e * SLOT_WORDS;
       if ((slot[W_STATUS] & FRAME_SHOWN) != FRAME_SHOWN) continue;
       int32_t inst = frame_instance(slot);

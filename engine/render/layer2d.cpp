@@ -80,23 +80,29 @@ int32_t layer2d_frame_count(const text* path) {
   return k - 1;
 }
 
+int32_t layer2d_pre_pass_element(int32_t e, uint16_t* back, int32_t pitch) {
+  int32_t* slot = BLOCKS.slots + e * SLOT_WORDS;
+  if (!shown(slot)) return 0;
+  if (layer2d_instance(e, "d3f.")) {
+    if (slot[W_AREA_LEFT] > 0) {
+      slot[W_AREA_LEFT]--;
+      frame2d_draw(e, back, pitch);
+    }
+    return 1;
+  }
+  if (layer2d_instance(e, "d3g.")) {
+    background_fill(e, back, pitch);
+    return 1;
+  }
+  return 0;
+}
+
 void layer2d_pre_pass(void) {
   int32_t pitch = 0;
   uint16_t* back = surface_lock(&pitch);
   if (!back) return;
   int32_t n = layer2d_element_limit();
-  for (int32_t e = 0; e < n; ++e) {
-    int32_t* slot = BLOCKS.slots + e * SLOT_WORDS;
-    if (!shown(slot)) continue;
-    if (layer2d_instance(e, "d3f.")) {
-      if (slot[W_AREA_LEFT] > 0) {
-        slot[W_AREA_LEFT]--;
-        frame2d_draw(e, back, pitch);
-      }
-    } else if (layer2d_instance(e, "d3g.")) {
-      background_fill(e, back, pitch);
-    }
-  }
+  for (int32_t e = 0; e < n; ++e) layer2d_pre_pass_element(e, back, pitch);
   surface_unlock();
 }
 

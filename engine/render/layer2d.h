@@ -51,6 +51,10 @@ int32_t layer2d_element_limit(void);
 void layer2d_draw_all(void);
 // Frames whose word 15 is above 0 (counting it down) and filled backgrounds.
 void layer2d_pre_pass(void);
+// The pre-pass step of one slot into a locked back buffer: a shown frame is
+// drawn (while its counter lasts), a shown filled background filled. 1 when
+// the slot is one of these kinds.
+int32_t layer2d_pre_pass_element(int32_t element, uint16_t* back, int32_t pitch);
 // Counters and sprites in slot order; nothing when the back buffer cannot be locked.
 void layer2d_overlay_pass(void);
 // The instance entry a slot shows when it is of the given kind ("d3e." ...),

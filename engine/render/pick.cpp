@@ -1,5 +1,6 @@
 // pick.cpp -- nearest-first ray picking over the meshes of a scene root.
 #include "render/pick.h"
+#include "render/layer2d.h"
 #include "render/scene.h"
 #include "project/slot.h"
 #include "core/engine.h"
@@ -102,7 +103,9 @@ int32_t pick_frame_instance(int32_t f) {
 int32_t pick_instance_element(int32_t instance) {
   if (instance < 0 || instance >= SCENE_INSTANCES || !BLOCKS.slots) return -1;
   uint32_t address = (uint32_t)(uintptr_t)(BLOCKS.instances + instance * 64);
-  for (int32_t e = 0; e < MAX_ELEMENTS; e++)
+  // The project's elements only: the copies above the last are no targets.
+  int32_t n = layer2d_element_limit();
+  for (int32_t e = 0; e < n; e++)
     if ((uint32_t)BLOCKS.slots[e * SLOT_WORDS + W_INSTANCE] == address) return e;
   return -1;
 }

@@ -47,6 +47,14 @@ std::string runkit_write(const std::string& tree, const std::vector<RunElement>&
   return path;
 }
 
+void runkit_write_col(const std::string& tree, uint32_t colour, int32_t quality) {
+  std::string map(65536, '\0');
+  const int32_t settings[9] = {30, 90, (int32_t)colour, 300, 0, 479, 0, quality, 50};
+  for (int k = 0; k < 9; ++k)
+    for (int b = 0; b < 4; ++b) map[65024 + 4 * k + b] = (char)((uint32_t)settings[k] >> (8 * b));
+  testenv_write(tree + "projects/t/t.col", map);
+}
+
 Dump runkit_read_dump(const std::string& path) {
   Dump d;
   std::ifstream in(path);

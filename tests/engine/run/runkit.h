@@ -38,6 +38,10 @@ std::string runkit_record(const RunElement& e);
 std::string runkit_project(const std::vector<RunElement>& elements);
 // Writes the project as <tree>projects/t/t.prj and returns that path.
 std::string runkit_write(const std::string& tree, const std::vector<RunElement>& elements);
+// Writes <tree>projects/t/t.col: no colliding pairs and the visibility
+// settings (clipping at 300 m, 3D background lines 0-479, no fog) with the
+// given background colour and quality word (0: the engine keeps its own).
+void runkit_write_col(const std::string& tree, uint32_t colour = 0xFF182838u, int32_t quality = 0);
 Dump runkit_read_dump(const std::string& path);
 // Runs the engine in the tree with the given options; reads <tree>dump.txt.
 int runkit_run(const std::string& tree, const std::vector<std::string>& options, Dump* dump);

@@ -54,7 +54,6 @@ static void value_rule(int32_t element, int32_t f, int32_t two_d, int32_t* word)
     value = two_d ? abs(value) : abs(record_field_milli(element, f));
     if (value < 0) value = INT32_MAX;
   }
-  if (!two_d && f >= 11 && f <= 13) value = angle_normalise(value);
   *word = value;
 }
 

@@ -32,8 +32,3 @@ int32_t unit_to_milli(int32_t unit, int32_t value) {
   }
   return value;
 }
-
-int32_t angle_normalise(int32_t angle) {
-  int32_t a = angle % ANGLE_TURN;
-  return a < 0 ? a + ANGLE_TURN : a;
-}

@@ -25,5 +25,3 @@ int32_t unit_from_text(int32_t unit, const text* s);
 // Back from engine units to thousandths (for tools writing records back),
 // truncating toward zero.
 int32_t unit_to_milli(int32_t unit, int32_t value);
-// An angle normalised into 0 .. 184,319.
-int32_t angle_normalise(int32_t angle);

@@ -23,9 +23,6 @@ TEST(Units, ConversionsFromWrittenUnits) {
       {UNIT_SPIN, "0.009", 0},          {0, "2.5", 2500},
   };
   for (const auto& c : cases) EXPECT_EQ(unit_from_text(c.unit, tx(c.written)), c.engine) << c.unit << " " << c.written;
-  const struct { int32_t in, out; } angles[] = {
-      {0, 0}, {184319, 184319}, {184320, 0}, {-1, 184319}, {-46080, 138240}, {368641, 1}, {INT32_MIN, 28672}};
-  for (const auto& a : angles) EXPECT_EQ(angle_normalise(a.in), a.out) << a.in;
   EXPECT_EQ(unit_to_milli(UNIT_METRES, 768000), 1500);
   EXPECT_EQ(unit_to_milli(UNIT_DEGREES, 46080), 90000);
 }
@@ -79,7 +76,7 @@ TEST_F(SlotPass, RecordValuesInEngineUnits) {
   passes();
   const struct { int e, word; int32_t value; } cases[] = {
       {0, W_POS_X, 768000}, {0, W_POS_Y, -1024000}, {0, W_POS_Z, 512},
-      {0, W_ROT_X, 46080}, {0, W_ROT_Y, 138240}, {0, W_ROT_Z, 46080},  // normalised
+      {0, W_ROT_X, 46080}, {0, W_ROT_Y, -46080}, {0, W_ROT_Z, 230400},  // as converted, not normalised
       {0, W_VEL_X, 17067}, {0, W_VEL_Y, -8533}, {0, W_VEL_Z, 0},
       {0, W_SPIN_X, 102}, {0, W_SPIN_Y, -6144}, {0, W_SPIN_Z, 51},
       {0, W_CREDITS, 5}, {0, W_ID, 3}, {0, W_RADIUS, 750},
@@ -166,10 +163,7 @@ TEST_F(SlotPass, RandomRangesStayInBoundsAndRepeat) {
     int32_t* s = slot(0);
     EXPECT_GE(s[W_POS_X], 4864000);
     EXPECT_LE(s[W_POS_X], 5376000);
-    EXPECT_GE(s[W_ROT_X], 0);
-    EXPECT_LT(s[W_ROT_X], 184320);
-    int32_t rot = s[W_ROT_X] > 92160 ? s[W_ROT_X] - 184320 : s[W_ROT_X];
-    EXPECT_LE(abs(rot), 5120);
+    EXPECT_LE(abs(s[W_ROT_X]), 5120);  // 0 +- 10 degrees, kept as drawn (not normalised)
     EXPECT_GE(s[W_VEL_X], 0);
     EXPECT_LE(s[W_VEL_X], 2 * 17067);
     EXPECT_GE(s[W_CREDITS], 3);

@@ -4,6 +4,7 @@
 // scales it into the window with the aspect kept. Without a display the flip
 // only counts.
 #include "platform/surface.h"
+#include "platform/capture.h"
 #include "platform/gl.h"
 #include <string.h>
 
@@ -35,6 +36,7 @@ void surface_fill(uint16_t colour) {
 void surface_flip(void) {
   if (!SURFACE.back) surface_init();
   surface_flips++;
+  capture_frame(SURFACE.back, SURFACE.pitch);
   gl_present(SURFACE.back, SURFACE.pitch);
 }
 

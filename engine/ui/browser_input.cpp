@@ -6,6 +6,7 @@
 #include "core/engine.h"
 #include "ui/browser.h"
 #include "ui/panel.h"
+#include "platform/capture.h"
 
 struct ToolScriptEntry {
   int32_t x, y, buttons;        // mouse state after the pump
@@ -45,6 +46,7 @@ void tool_input_pump(void) {
     TEXTRT.mouse_buttons = e.buttons;
     if (e.character || e.scan_code) typed_queue_push(e.character, e.scan_code);
     TOOLSCRIPT.active = 1;
+    capture_mark(TOOLSCRIPT.next - 1);
     if (TOOLSCRIPT.watcher) TOOLSCRIPT.watcher(TOOLSCRIPT.next - 1);
   } else if (TOOLSCRIPT.active && ENGINE.headless) {
     TEXTRT.mouse_buttons = 0;   // a used-up script lets go of the mouse

@@ -12,64 +12,79 @@
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
 
-// Named entries of the global palette (the palette of panels.pcx).
+// The global palette (the palette of panels.pcx) is the colour cube that the
+// tools' RGB conversion assumes: index 36 r + 6 b + g + 2 for the red level
+// r = 0..6 (R = 255 r / 6) and the blue and green levels b, g = 0..5 (51 per
+// level), with 0 black, 1 near black, 2 dark grey, 254 near white and 255 white. The
+// toolkit's own colours each replace one cube entry whose level colour lies
+// within one level of theirs, so a converted RGB colour always shows within
+// one palette step of itself.
+static inline int art_cube(int r, int g, int b) { return 36 * ((r * 1792) >> 16) + 6 * ((b * 1536) >> 16) + ((g * 1536) >> 16) + 2; }
+
+// Named entries of the global palette.
 enum {
-  C_BLACK = 0, C_DARK = 1, C_MID_GREY = 7,
+  C_BLACK = 0, C_DARK = 1,
+  C_INPUT_TEXT = 14,
+  C_OUTLINE = 44,           // raised control outline, button labels
+  C_MESSAGE = 38,           // message and prompt text
+  C_GREEN = 48,
+  C_TITLE = 51,             // title band, outer panel edge, file browser
+  C_STATUS = 52,            // dark blue status fills
+  C_BLUE = 64,
+  C_GRASS = 83,
+  C_PANEL_SHADOW = 124,
+  C_MID_GREY = 125,
+  C_SHADOW = 130,
+  C_SKY = 143,
+  C_PANEL = 174,            // panel background
+  C_RED = 189,
   C_CONTENT = 210,          // background of redrawn control contents
-  C_STATUS = 218,           // status fills of the brain editor
-  C_PANEL = 232,            // panel background
-  C_PANEL_LIGHT = 233, C_PANEL_SHADOW = 234,
-  C_TITLE = 235,            // title band, outer panel edge, file browser
-  C_FILL0 = 236,            // raised control fill
-  C_OUTLINE = 237,          // raised control outline, button labels
-  C_HIGHLIGHT = 238, C_SHADOW = 239,
-  C_FILL1 = 240,            // sunken control fill
-  C_FIELD = 241,            // input field
-  C_INPUT_TEXT = 242,
-  C_MESSAGE = 243,          // message and prompt text
-  C_TITLE_TEXT = 246,
-  C_RED = 247, C_GREEN = 248, C_BLUE = 249, C_ORANGE = 250, C_SKY = 251, C_GRASS = 252,
-  C_COUNTER = 253,          // counter digits
-  C_YELLOW = 254, C_WHITE = 255,
+  C_FILL0 = 216,            // raised control fill
+  C_HIGHLIGHT = 217,
+  C_ORANGE = 221,
+  C_COUNTER = 228,          // counter digits
+  C_YELLOW = 235,
+  C_TITLE_TEXT = 240,
+  C_FILL1 = 247,            // sunken control fill
+  C_FIELD = 252,            // input field
+  C_PANEL_LIGHT = 253,
+  C_WHITE = 255,
 };
 
-// 256 x RGB: a grey ramp 1-15, a 6 x 6 x 6 colour cube 16-231, the toolkit
-// colours 232-253, and the fixed entries above.
 static inline void art_palette(uint8_t* rgb) {
   memset(rgb, 0, 768);
   auto set = [&](int i, int r, int g, int b) { rgb[3 * i] = (uint8_t)r; rgb[3 * i + 1] = (uint8_t)g; rgb[3 * i + 2] = (uint8_t)b; };
-  for (int i = 1; i < 16; ++i) set(i, 16 * i, 16 * i, 16 * i + (i < 15 ? 8 : 0));
-  for (int r = 0; r < 6; ++r)
-    for (int g = 0; g < 6; ++g)
-      for (int b = 0; b < 6; ++b) set(16 + 36 * r + 6 * g + b, 51 * r, 51 * g, 51 * b);
+  for (int r = 0; r < 7; ++r)
+    for (int b = 0; b < 6; ++b)
+      for (int g = 0; g < 6; ++g) set(36 * r + 6 * b + g + 2, (255 * r + 3) / 6, 51 * g, 51 * b);
   set(C_DARK, 20, 20, 28);
-  set(C_MID_GREY, 128, 128, 128);
-  set(C_CONTENT, 228, 228, 220);
-  set(C_STATUS, 48, 64, 112);
-  set(C_PANEL, 184, 188, 198);
-  set(C_PANEL_LIGHT, 236, 238, 244);
-  set(C_PANEL_SHADOW, 112, 116, 130);
-  set(C_TITLE, 36, 56, 112);
-  set(C_FILL0, 210, 214, 222);
-  set(C_OUTLINE, 18, 18, 26);
-  set(C_HIGHLIGHT, 250, 250, 252);
-  set(C_SHADOW, 124, 128, 140);
-  set(C_FILL1, 242, 242, 236);
-  set(C_FIELD, 255, 255, 248);
+  set(2, 40, 40, 40);        // the unsupported pairs of the collision map editor
+  set(254, 240, 240, 236);
+  set(C_WHITE, 255, 255, 255);
   set(C_INPUT_TEXT, 0, 0, 72);
+  set(C_OUTLINE, 18, 18, 26);
   set(C_MESSAGE, 14, 14, 22);
-  set(244, 24, 24, 32);
-  set(245, 60, 84, 150);
-  set(C_TITLE_TEXT, 255, 226, 140);
-  set(C_RED, 220, 40, 40);
   set(C_GREEN, 40, 180, 60);
+  set(C_TITLE, 36, 56, 112);
+  set(C_STATUS, 48, 64, 112);
   set(C_BLUE, 40, 80, 220);
-  set(C_ORANGE, 255, 150, 20);
-  set(C_SKY, 110, 160, 230);
   set(C_GRASS, 70, 130, 50);
+  set(C_PANEL_SHADOW, 112, 116, 130);
+  set(C_MID_GREY, 128, 128, 128);
+  set(C_SHADOW, 124, 128, 140);
+  set(C_SKY, 110, 160, 230);
+  set(C_PANEL, 184, 188, 198);
+  set(C_RED, 220, 40, 40);
+  set(C_CONTENT, 228, 228, 220);
+  set(C_FILL0, 210, 214, 222);
+  set(C_HIGHLIGHT, 250, 250, 252);
+  set(C_ORANGE, 255, 150, 20);
   set(C_COUNTER, 255, 210, 60);
   set(C_YELLOW, 255, 244, 120);
-  set(C_WHITE, 255, 255, 255);
+  set(C_TITLE_TEXT, 255, 226, 140);
+  set(C_FILL1, 242, 242, 236);
+  set(C_FIELD, 255, 255, 248);
+  set(C_PANEL_LIGHT, 236, 238, 244);
 }
 
 // A TrueType font read from the system's font folder.

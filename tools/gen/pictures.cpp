@@ -24,7 +24,7 @@ static int save(const char* root, const char* name, const Picture& pic) {
 }
 
 // Cube colour nearest to r, g, b (0-255 each).
-static int cube(int r, int g, int b) { return 16 + 36 * ((r + 25) / 51) + 6 * ((g + 25) / 51) + (b + 25) / 51; }
+static int cube(int r, int g, int b) { return art_cube(r, g, b); }
 
 // Digits 0-9, plus, minus and separator, each after an index-255 marker in row 0.
 static Picture counter_picture(const ArtFont* bold) {

@@ -1,0 +1,58 @@
+// Collision map editor as the user sees it: the colour of every collision
+// code read from the presented picture, one picture per pass with both the
+// pointer and the trace lines, and the reviewed screen.
+#include <gtest/gtest.h>
+
+#include "pictures_support.h"
+
+namespace {
+
+const int E = 7;  // elements: 21 pairs above the diagonal
+
+// The project and its map: pair k (in row order) holds code k for k <= 11.
+std::string colmap_tree(std::vector<std::pair<int, int>>* pairs) {
+  std::vector<std::string> records;
+  for (int i = 0; i < E; ++i) records.push_back(pictures_record("e" + std::to_string(i), 1));
+  std::string map(65536, '\0');
+  int k = 0;
+  for (int a = 0; a < E; ++a)
+    for (int b = a + 1; b < E; ++b) {
+      if (k <= 11) map[b + 256 * a] = (char)k;
+      pairs->push_back({a, b});
+      ++k;
+    }
+  return pictures_tree({{"projects/cm.prj", pictures_project(records)}, {"projects/cm.col", map}});
+}
+
+Rgb code_rgb(int k) {
+  int s = 64 * k;
+  if (k <= 3) return {255 - s, 0, s};
+  if (k <= 7) return {0, s - 256, 511 - s};
+  return {s - 512, 767 - s, 0};
+}
+
+TEST(ColmapPictures, EveryCodeShowsItsOwnColour) {
+  std::vector<std::pair<int, int>> pairs;
+  std::string tree = colmap_tree(&pairs);
+  // The pointer rests in the bottom-right corner; Esc ends the editor.
+  ToolRun run = pictures_run(tree, "projects/cm.prj", 2, 0, "639 479 0\n639 479 0\n639 479 0 27 1\n");
+  ASSERT_EQ(run.status, 0) << run.log;
+  Picture p = run.at_entry(1);
+  ASSERT_FALSE(p.empty());
+  const int g = 640 / E, f = 480 / E, l = (640 - E * g) / 2, h = (480 - E * f) / 2;
+  // One palette step: 256/7 in red, 256/6 in green and blue.
+  for (int k = 1; k <= 11; ++k) {
+    int a = pairs[k].first, b = pairs[k].second;
+    Rgb c = p.at(l + b * g + g / 2, h + a * f + f / 2), want = code_rgb(k);
+    EXPECT_LE(abs(c.r - want.r), 37) << "code " << k << " red " << c.r << " for " << want.r;
+    EXPECT_LE(abs(c.g - want.g), 43) << "code " << k << " green " << c.g << " for " << want.g;
+    EXPECT_LE(abs(c.b - want.b), 43) << "code " << k << " blue " << c.b << " for " << want.b;
+  }
+  // Code 0 (ignored) is a dark, unsaturated brown, not a bright colour.
+  Rgb ignored = p.at(l + pairs[0].second * g + g / 2, h + pairs[0].first * f + f / 2);
+  EXPECT_LT(ignored.r + ignored.g + ignored.b, 300) << ignored.r << "," << ignored.g << "," << ignored.b;
+  EXPECT_EQ(picture_check("colmap", p), "");
+  testenv_remove_tree(tree);
+}
+
+}  // namespace

@@ -2,7 +2,6 @@
 // and data/font8.fnt (8 x 8 cells, rendered from DejaVu Sans Mono) in the
 // engine's font layout.
 #include "art2d.h"
-#include <stb_easy_font.h>
 
 struct FontOut {
   int width_mode, height, letter_spacing, blank;
@@ -38,6 +37,9 @@ static int font_write(const char* path, const FontOut& font) {
 
 // Characters that have a glyph: printable ASCII and Latin-1.
 static int printable(int c) { return (c > 32 && c < 127) || c >= 161; }
+// The engine's texts write the degree sign as character 248; every other
+// code is its Latin-1 character.
+static int codepoint(int c) { return c == 248 ? 0xB0 : c; }
 
 static int proportional(const char* path) {
   ArtFont tt;
@@ -52,7 +54,7 @@ static int proportional(const char* path) {
   int at = 0;
   for (int c = 0; c < 256; ++c) {
     if (!printable(c)) continue;
-    ArtGlyph g = art_glyph(&tt, c);
+    ArtGlyph g = art_glyph(&tt, codepoint(c));
     int w = g.w > 25 ? 25 : g.w;
     if (w < 1) w = 1;
     font.width[c] = (uint8_t)w;
@@ -70,32 +72,42 @@ static int proportional(const char* path) {
   return font_write(path, font);
 }
 
-// The 8 x 8 font draws the segment glyphs of stb_easy_font (Debian's
-// libstb-dev): capitals fill rows 0-6; descenders fold into row 7.
+// The 8 x 8 font: DejaVu Sans Mono stretched to fill the cell, one pixel
+// per bit. Its advance becomes 8 pixels; capitals fill rows 0-6 above the
+// baseline; descenders keep row 7.
 static int fixed8(const char* path) {
+  ArtFont tt;
+  if (!art_font_open(&tt, "DejaVuSansMono.ttf", 9.0f)) return 0;
   FontOut font;
   font.width_mode = 255;
   font.letter_spacing = 0;
   font.blank = 8;
   font.height = 8;
   font.rows.assign(8, std::vector<uint8_t>(256 * 8, 0));
-  static char quads[64 * 1024];
+  int adv = 0, lsb = 0;
+  stbtt_GetCodepointHMetrics(&tt.info, 'M', &adv, &lsb);
+  // Drawn at twice the size; a cell pixel is set when one of its four
+  // half-size pixels is mostly covered, so strokes thinner than a pixel keep
+  // one full pixel.
+  const float sx = 2 * 7.6f / adv, sy = 2 * stbtt_ScaleForMappingEmToPixels(&tt.info, 9.8f);
+  const int baseline = 6;  // the last row above the baseline
   for (int c = 0; c < 256; ++c) {
     font.width[c] = 8;
     font.position[c] = (uint16_t)(8 * c);
-    if (c <= 32 || c >= 127) continue;
-    char one[2] = {(char)c, 0};
-    int n = stb_easy_font_print(0, 0, one, 0, quads, sizeof quads);
-    const float* v = (const float*)quads;
-    for (int q = 0; q < n; ++q) {
-      const float* p = v + 16 * q;  // four vertices of x, y, z, colour
-      int x0 = (int)p[0], y0 = (int)p[1], x1 = (int)p[8], y1 = (int)p[9];
-      for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-          int row = y > 7 ? 7 : y, column = 1 + x;
-          if (row >= 0 && column >= 0 && column < 8) font.rows[row][8 * c + column] = 1;
-        }
-    }
+    if (!printable(c)) continue;
+    int cp = codepoint(c), x0, y0, x1, y1;
+    stbtt_GetCodepointBitmapBoxSubpixel(&tt.info, cp, sx, sy, 0.6f, 0, &x0, &y0, &x1, &y1);
+    int w = x1 - x0, h = y1 - y0;
+    if (w <= 0 || h <= 0) continue;
+    std::vector<unsigned char> cover(w * h);
+    stbtt_MakeCodepointBitmapSubpixel(&tt.info, cover.data(), w, h, w, sx, sy, 0.6f, 0, cp);
+    for (int r = 0; r < h; ++r)
+      for (int k = 0; k < w; ++k) {
+        if (cover[r * w + k] < 128) continue;
+        int row = (2 * (baseline + 1) + y0 + r) >> 1, column = (x0 + k) >> 1;
+        if (row > 7) row = 7;  // a long descender folds into the last row
+        if (row >= 0 && column >= 0 && column <= 7) font.rows[row][8 * c + column] = 1;
+      }
   }
   return font_write(path, font);
 }

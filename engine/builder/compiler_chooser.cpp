@@ -130,9 +130,11 @@ static void page_draw(const text* kit, int32_t page) {
     panel_text(field_get(ENTRIES[n + 1], 1, '|'), 16, y + 2);
     panel_text(field_get(ENTRIES[n + 1], 3, '|'), 560, y + 2);
   }
-  fill_rect(8, 454, 624, 464, 210);
+  // The button bar: frames tall enough for their labels (a frame's edge
+  // tiles take four rows each side).
+  fill_rect(8, 451, 624, 469, 210);
   static const int32_t BAR[5][2] = {{8, 144}, {148, 286}, {290, 428}, {432, 570}, {574, 624}};
-  for (const auto& b : BAR) frame_raised(b[0], 454, b[1], 464);
+  for (const auto& b : BAR) frame_raised(b[0], 451, b[1] + 4, 473);
   panel_text(text_set(t, "   PREVIOUS PAGE       NEXT PAGE     PREVIOUS RES.KIT    NEXT RES.KIT    INFO"),
              0, 456);
   text_release(t);

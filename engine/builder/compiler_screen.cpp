@@ -12,7 +12,7 @@
 enum {
   PAGES = 25, ROW_TOP = 40, ROW_STEP = 20,
   COL_NUMBER = 16, COL_LOADING = 64, COL_COMPLETE = 176, COL_PROJECT = 288, COL_SWITCH = 400,
-  COL_END = 448, BUTTON_X1 = 464, BUTTON_X2 = 628, BUTTON_TOP = 40, BUTTON_STEP = 28,
+  COL_END = 448, BUTTON_X1 = 452, BUTTON_X2 = 628, BUTTON_TOP = 40, BUTTON_STEP = 28,
   SCAN_ESC = 1, SCAN_S = 31, SCAN_L = 38, SCAN_X = 45, SCAN_PGUP = 73, SCAN_PGDN = 81,
   BUTTON_COUNT = 7,
 };
@@ -42,8 +42,8 @@ static void screen_draw(const char* help) {
   text* t = text_new();
   screen_clear();
   panel_window(0, 0, 639, 479, 1);
-  set_text_colour(panel_colour(PANEL_COLOUR_TITLE));
-  draw_text_centred(text_set(t, "SELF-EXECUTABLE EDITOR"), 320, 8);
+  set_text_colour(WHITE_TEXT);  // on the title band
+  draw_text_centred(text_set(t, "SELF-EXECUTABLE EDITOR"), 320, 12);
   set_text_colour(panel_colour(PANEL_COLOUR_MESSAGE));
   text_set(t, "Page ");
   text_append(t, text_from_int(COMPILER.page + 1));
@@ -64,12 +64,15 @@ static void screen_draw(const char* help) {
   }
   text_set(t, BUTTONS);
   text* label = text_new();
+  // The labels in the small font, centred, fit their frames.
+  font_select(1);
   for (int32_t b = 0; b < BUTTON_COUNT; ++b) {
     int32_t y = BUTTON_TOP + b * BUTTON_STEP;
     frame_raised(BUTTON_X1, y, BUTTON_X2, y + BUTTON_STEP - 6);
     text_copy(label, field_get(t, b + 1, '|'));
-    draw_at(label, BUTTON_X1 + 6, y + 4);
+    draw_text_centred(label, (BUTTON_X1 + BUTTON_X2) / 2, y + 10);
   }
+  font_select(0);
   text_release(label);
   if (help) draw_at(text_set(t, help), COL_NUMBER, 456);
   text_release(t);

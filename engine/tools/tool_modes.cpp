@@ -13,11 +13,15 @@
 #include "tools/modeleditor.h"
 #include "tools/renamer.h"
 #include "tools/settings_screens.h"
+#include "ui/browser.h"
 
 void tool_collision_map(void) { colmap_run_mode(); }
 void tool_virtual_editor(void) { virtual_run_mode(); }
 void tool_info_panel(void) { info_panel_run_mode(); }
-void tool_compiler(void) { compiler_screen(); }
+void tool_compiler(void) {
+  tool_input_load_env();  // scripted input like the other tools
+  compiler_screen();
+}
 void tool_model_editor(void) { model_editor_run_mode(); }
 void tool_explosion(void) { explosion_run_mode(); }
 void tool_rename_pictures(void) { renamer_run_mode(); }

@@ -57,7 +57,10 @@ static int32_t thumb_top(void) {
 static void draw_heading(void) {
   int32_t cx = LB.x0 + 25 * LB.a + 10;
   int32_t top = LB.y0 + 3 * LB.v - 24 - line_height();
-  fill_rect(LB.x0 - 8, top < 0 ? 0 : top, LB.x0 + 50 * LB.a + 8, LB.p - 4,
+  // Below the window's title band and its boxes.
+  int32_t band_bottom = ((LB.y0 - 12) & ~3) + 24;
+  if (top < band_bottom) top = band_bottom;
+  fill_rect(LB.x0 - 8, top, LB.x0 + 50 * LB.a + 8, LB.p - 4,
             panel_colour(PANEL_COLOUR_BACKGROUND));
   set_text_colour(panel_colour(PANEL_COLOUR_MESSAGE));
   text* s = text_new();
@@ -111,17 +114,22 @@ static void redraw(void) {
   draw_bar();
 }
 
+static void draw_frame(void);
+
 // Lists a folder; an unreadable one keeps the previous folder and listing.
 static void enter_folder(const text* folder, const text* pattern) {
   if (!folder_readable(folder)) {
     text* msg = text_new();
     text* none = text_new();
+    text* ok = text_set(text_new(), " OK ");
     text_set(msg, "Device not ready!");
-    panel_message(msg, none, none);
+    panel_message_over(msg, ok, none);
+    text_release(ok);
     text_release(none);
     text_release(msg);
     LB.count = folder_list(LB.folder, pattern);
     keep_first();
+    draw_frame();  // the box covered the browser: the caller redraws the rest
     return;
   }
   text_copy(LB.folder, folder);
@@ -260,6 +268,7 @@ text* browser_list(const text* start_path, const text* pattern_in) {
   }
   screen_clear();
   display_clear();
+  tool_input_release();  // the choosing click does not reach the next screen
   text* result = text_result();
   text_copy(result, chosen);
   text_release(LB.folder);

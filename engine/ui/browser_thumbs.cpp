@@ -232,10 +232,12 @@ static void draw_tile(int32_t t, int32_t index) {
   text_release(path);
 }
 
-static void show_page(void) {
+static void show_page(const text* title) {
   TB.page = clamp_value(TB.page, 0, TB.last_page);
   text* s = text_new();
   fill_rect(132, 4, 594, 22, panel_colour(PANEL_COLOUR_BROWSER));
+  set_text_colour(WHITE_TEXT);
+  draw_text_centred(title, 360, 12);
   fill_rect(244, 42, 396, 64, panel_colour(PANEL_COLOUR_BACKGROUND));
   set_text_colour(WHITE_TEXT);
   text_set(s, "Page ");
@@ -288,7 +290,9 @@ static int32_t entry_under_pointer(void) {
   return 0;
 }
 
-text* browser_thumbs(const text* start_path, int32_t code, const text* title) {
+text* browser_thumbs(const text* start_path, int32_t code, const text* title_in) {
+  text* title = text_new();
+  text_copy(title, title_in);  // the title may be the result text, which the page label reuses
   TB.folder = text_new();
   TB.name = text_new();
   text* s = text_new();
@@ -304,10 +308,7 @@ text* browser_thumbs(const text* start_path, int32_t code, const text* title) {
       list_files();
       restart = 0;
     }
-    fill_rect(132, 4, 594, 22, panel_colour(PANEL_COLOUR_BROWSER));
-    set_text_colour(WHITE_TEXT);
-    draw_text_centred(title, 360, 12);
-    show_page();
+    show_page(title);
     // Wait for a button, PgUp, PgDn, Esc or Delete.
     int32_t scan = 0, buttons = 0;
     for (;;) {
@@ -366,6 +367,7 @@ text* browser_thumbs(const text* start_path, int32_t code, const text* title) {
   text_release(s);
   text_release(TB.name);
   text_release(TB.folder);
+  text_release(title);
   return text_result();
 }
 

@@ -147,6 +147,9 @@ text* control_edit_key(const text* split, int32_t index, const text* typed, int3
 // status panel, returns 0 at once. Everything empty: removes the status
 // panel. Headless: see above.
 int32_t panel_message(const text* body, const text* label1, const text* label2);
+// The same modal box drawn over the screen's content instead of a cleared
+// screen (the screen is cleared when it ends; the caller redraws).
+int32_t panel_message_over(const text* body, const text* label1, const text* label2);
 // The status panel with body as its text (a C string); "" removes it.
 void panel_status(const char* body);
 // A plain report: a message box with " OK " on both buttons.

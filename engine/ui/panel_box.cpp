@@ -29,6 +29,9 @@ static void lines_draw(const text* s, int32_t n, int32_t x, int32_t y, int32_t s
   text_release(line);
 }
 
+// Set while a box is drawn over the screen's content (panel_message_over).
+static int32_t BOX_OVER;
+
 void message_box_draw(const text* wrapped, const text* label1, const text* label2, MessageLayout* out) {
   MessageLayout L;
   int32_t w1 = text_width(label1), w2 = text_width(label2);
@@ -43,7 +46,7 @@ void message_box_draw(const text* wrapped, const text* label1, const text* label
   L.box_h = L.row * (L.lines + 4);
   L.x0 = ((640 - L.box_w) / 4) * 2;
   L.y0 = ((480 - L.box_h) / 4) * 2;
-  screen_clear();
+  if (!BOX_OVER) screen_clear();
   controls_clear();
   panel_window(L.x0, L.y0 - 16, L.x0 + L.box_w, L.y0 + L.box_h, 0);
   int32_t top = L.y0 + L.row * (L.lines + 2), bottom = L.y0 + L.row * (L.lines + 3);
@@ -51,10 +54,10 @@ void message_box_draw(const text* wrapped, const text* label1, const text* label
   int32_t b1[4] = {L.x0 + L.inner - (w2 & ~3), top, L.x0 + L.inner + 16, bottom};
   for (int k = 0; k < 4; ++k) { L.button[0][k] = b0[k]; L.button[1][k] = b1[k]; }
   int32_t c0 = control_add(b0[0], b0[1], b0[2], b0[3], 0);
-  int32_t c1 = control_add(b1[0], b1[1], b1[2], b1[3], 0);
   set_text_colour(panel_colour(PANEL_COLOUR_LABEL));
   control_label(label1, c0);
-  control_label(label2, c1);
+  // A box with one label has one button.
+  if (label2->length > 0) control_label(label2, control_add(b1[0], b1[1], b1[2], b1[3], 0));
   set_text_colour(panel_colour(PANEL_COLOUR_MESSAGE));
   lines_draw(wrapped, L.lines, L.x0 + L.box_w / 2, h + L.y0 + L.row / 2 + 8, L.row);
   if (out) *out = L;
@@ -106,9 +109,10 @@ int32_t panel_message(const text* body, const text* label1, const text* label2) 
     if (ENGINE.headless) headless_report(body, first, second);
     screen_show_plain();
   } else if (ENGINE.headless) {
-    // No one to answer: draw the box, report it, take the first button.
+    // No one to answer: show the box once, report it, take the first button.
     message_box_draw(wrapped, first, second, 0);
     headless_report(body, first, second);
+    screen_show_plain();
     answer = 1;
   } else {
     message_box_draw(wrapped, first, second, 0);
@@ -134,6 +138,13 @@ int32_t panel_message(const text* body, const text* label1, const text* label2) 
   text_release(second);
   text_release(first);
   text_release(wrapped);
+  return answer;
+}
+
+int32_t panel_message_over(const text* body, const text* label1, const text* label2) {
+  BOX_OVER = 1;
+  int32_t answer = panel_message(body, label1, label2);
+  BOX_OVER = 0;
   return answer;
 }
 

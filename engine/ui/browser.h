@@ -34,6 +34,8 @@ int32_t tool_input_idle(void);
 // Pumps until no mouse button is held (headless: until the script lets go
 // or is used up).
 void tool_input_release(void);
+// The same without showing the screen (while a screen is being drawn).
+void tool_input_release_quiet(void);
 
 // Reads scripted input for a tool run mode from the file named by the
 // environment variable ZELKO_TOOL_INPUT (headless runs of the real engine):

@@ -37,8 +37,10 @@ void tool_input_clear(void) {
 
 int32_t tool_input_pending(void) { return TOOLSCRIPT.count - TOOLSCRIPT.next; }
 
-void tool_input_pump(void) {
-  present_and_pump();
+// One pump (with the screen shown when show is 1), then the next entry.
+static void input_step(int32_t show) {
+  if (show) present_and_pump();
+  else pump_messages();
   if (TOOLSCRIPT.next < TOOLSCRIPT.count) {
     const ToolScriptEntry& e = TOOLSCRIPT.entries[TOOLSCRIPT.next++];
     TEXTRT.mouse_x = e.x < 0 ? 0 : e.x > 639 ? 639 : e.x;
@@ -53,19 +55,24 @@ void tool_input_pump(void) {
   }
 }
 
+void tool_input_pump(void) { input_step(1); }
+
 int32_t tool_input_idle(void) {
   return ENGINE.headless && TOOLSCRIPT.next >= TOOLSCRIPT.count;
 }
 
-void tool_input_release(void) {
+static void release_wait(int32_t show) {
   while (TEXTRT.mouse_buttons & 3) {
     if (tool_input_idle()) {
       TEXTRT.mouse_buttons = 0;
       return;
     }
-    tool_input_pump();
+    input_step(show);
   }
 }
+
+void tool_input_release(void) { release_wait(1); }
+void tool_input_release_quiet(void) { release_wait(0); }
 
 int32_t tool_input_load_env(void) {
   const char* path = getenv("ZELKO_TOOL_INPUT");

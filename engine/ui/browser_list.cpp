@@ -62,10 +62,12 @@ static void draw_heading(void) {
   if (top < band_bottom) top = band_bottom;
   fill_rect(LB.x0 - 8, top, LB.x0 + 50 * LB.a + 8, LB.p - 4,
             panel_colour(PANEL_COLOUR_BACKGROUND));
-  set_text_colour(panel_colour(PANEL_COLOUR_MESSAGE));
   text* s = text_new();
   text_set(s, "Click any file name to confirm");
+  // On the title band (small fonts put it there) the line is white.
+  set_text_colour(LB.y0 + 3 * LB.v - 24 < band_bottom ? WHITE_TEXT : panel_colour(PANEL_COLOUR_MESSAGE));
   draw_text_centred(s, cx, LB.y0 + 3 * LB.v - 24);
+  set_text_colour(panel_colour(PANEL_COLOUR_MESSAGE));
   draw_text_centred(LB.folder, cx, LB.y0 + 3 * LB.v + 2);
   text_release(s);
 }

@@ -48,7 +48,7 @@ void panel_window(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t close_
   int32_t minimise[4] = {X2 - 36, Y1 + 6, X2 - 21, Y1 + 21};
   memcpy(CONTROLS.minimise_box, minimise, sizeof minimise);
   CONTROLS.close_active = close_active ? 1 : 0;
-  tool_input_release();  // the press that opened this screen does not act on it
+  tool_input_release_quiet();  // the press that opened this screen does not act on it
 }
 
 static void control_draw(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t style, int32_t fill) {

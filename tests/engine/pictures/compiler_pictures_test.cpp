@@ -64,3 +64,79 @@ TEST(CompilerPictures, ProjectChooserButtonsAreWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// The list browser of "Load List (L)" over multilev/ holding one saved list.
+const int LOAD_X = 540, LOAD_Y = 40 + 2 * 28 + 10;
+
+std::string list_tree() {
+  std::string mlv;
+  for (int k = 0; k < 500; ++k) mlv += "./images/wait_.pcx|./images/default_.pcx|./projects/demo/demo.prj|0|\r\n";
+  return pictures_tree({{"multilev/saved.mlv", mlv}});
+}
+
+TEST(CompilerPictures, ListBrowserShowsItsTitleBarAndSurvivesDeviceNotReady) {
+  std::string tree = list_tree();
+  // Open the browser; a click on drive "A" (no such folder) gives the
+  // message; then the browser again; its close box cancels.
+  const std::string script = std::to_string(LOAD_X) + " " + std::to_string(LOAD_Y) + " 1\n" +
+                             std::to_string(LOAD_X) + " " + std::to_string(LOAD_Y) + " 0\n"
+                             "300 300 0\n"      // 2: the browser
+                             "300 300 0\n"      // 3
+                             "PRESS_A 1\n"      // 4: drive A
+                             "PRESS_A 0\n"      // 5
+                             "300 300 0\n"      // 6: the browser again
+                             "300 300 0\n"      // 7
+                             "CLOSE 1\n"        // 8: close box
+                             "CLOSE 0\n"
+                             "300 300 0\n"      // 10: the Compiler screen
+                             "300 300 0 27 1\n";
+  // First run: find the browser's layout from its picture.
+  ToolRun run = pictures_run(tree, "projects/demo/demo.prj", 6, 0,
+                             script.substr(0, script.find("PRESS_A")) + "300 300 0 27 1\n300 300 0 27 1\n");
+  Picture browser = run.at_entry(3);
+  ASSERT_FALSE(browser.empty());
+  const std::vector<Mask> path_line = {{60, 90, 580, 112}};  // the temporary folder's name
+  EXPECT_EQ(picture_check("list_browser", browser, 0, 0, path_line), "");
+  // The title band and the close box picture are not covered by the
+  // heading's fill: the band's colour right of the title picture, the close
+  // box's light edge.
+  Rgb band = browser.at(300, 0), panel = browser.at(320, 470);
+  int band_y = -1, close_x = -1;
+  for (int y = 0; y < 240 && band_y < 0; ++y)
+    if (picture_count(browser, 300, y, 300, y, {36, 56, 112}, 12) == 1) band_y = y;
+  ASSERT_GE(band_y, 0) << "the title band is visible";
+  for (int x = 639; x > 320 && close_x < 0; --x)
+    if (picture_count(browser, x, band_y + 8, x, band_y + 8, {210, 214, 222}, 12) == 1) close_x = x;
+  ASSERT_GE(close_x, 0) << "the close box is visible";
+  (void)band;
+  (void)panel;
+  // Drive "A": the first drive button below "..".
+  int a_x = -1, a_y = -1;
+  for (int y = band_y + 40; y < 400 && a_y < 0; ++y)
+    for (int x = 0; x < 200 && a_y < 0; ++x)
+      if (picture_count(browser, x, y, x, y, {210, 214, 222}, 12)) { a_x = x + 8; a_y = y + 40; }
+  std::string s = script;
+  auto put = [&](const std::string& key, int x, int y) {
+    for (size_t at; (at = s.find(key)) != std::string::npos;) s.replace(at, key.size(), std::to_string(x) + " " + std::to_string(y));
+  };
+  put("PRESS_A", a_x, a_y);
+  put("CLOSE", close_x - 6, band_y + 8);
+  run = pictures_run(tree, "projects/demo/demo.prj", 6, 0, s);
+  ASSERT_EQ(run.status, 0);
+  Picture again = run.at_entry(7), back = run.at_entry(11), box;
+  // The message: the picture after drive A's click that is not the browser.
+  for (int f = run.entry_frame.at(4) + 1; f <= run.entry_frame.at(7) && box.empty(); ++f)
+    if (run.frame(f).rgb != browser.rgb) box = run.frame(f);
+  ASSERT_FALSE(box.empty()) << "the message was shown";
+  EXPECT_EQ(picture_check("device_not_ready", box, 0, 0, path_line), "");
+  // The browser is drawn whole again: the same picture as before.
+  EXPECT_EQ(again.rgb == browser.rgb, true) << "the browser after the message";
+  // The close box cancelled: the Compiler screen is back.
+  ASSERT_FALSE(back.empty());
+  EXPECT_LT(picture_count(back, 452, 40, 627, 240, {210, 214, 222}, 12), picture_count(back, 0, 0, 639, 479, {210, 214, 222}, 12));
+  testenv_remove_tree(tree);
+}
+
+}  // namespace

@@ -89,7 +89,8 @@ static void picture_save(const std::string& path, const Picture& p) {
   stbi_write_png(path.c_str(), p.w, p.h, 3, p.rgb.data(), p.w * 3);
 }
 
-std::string picture_check(const std::string& name, const Picture& p, int tolerance, int outliers) {
+std::string picture_check(const std::string& name, const Picture& p, int tolerance, int outliers,
+                          const std::vector<Mask>& masks) {
   if (p.empty()) return name + ": no picture was presented";
   const std::string ref = std::string(ZELKO_SOURCE) + "/tests/engine/pictures/ref/" + name + ".png";
   if (update_mode()) {
@@ -102,6 +103,10 @@ std::string picture_check(const std::string& name, const Picture& p, int toleran
   if (r.w != p.w || r.h != p.h) return name + ": size differs from the reference";
   int off = 0, first = -1;
   for (size_t i = 0; i < p.rgb.size(); i += 3) {
+    int x = (int)(i / 3) % p.w, y = (int)(i / 3) / p.w;
+    bool masked = false;
+    for (const Mask& m : masks) masked |= x >= m.x1 && x <= m.x2 && y >= m.y1 && y <= m.y2;
+    if (masked) continue;
     bool same = true;
     for (int c = 0; c < 3; ++c)
       if (abs((int)p.rgb[i + c] - (int)r.rgb[i + c]) > tolerance) same = false;

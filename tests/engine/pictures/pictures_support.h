@@ -50,9 +50,14 @@ std::string pictures_tree(const std::vector<std::pair<std::string, std::string>>
 ToolRun pictures_run(const std::string& tree, const std::string& project, int mode, int element,
                      const std::string& script, const std::vector<std::string>& env = {});
 Picture picture_load(const std::string& path);
+// A rectangle (inclusive) left out of a comparison: what differs from run
+// to run, such as the temporary folder's name.
+struct Mask { int x1, y1, x2, y2; };
 // Compares with the reference NAME.png: every channel within `tolerance`
-// (0 exact) on all but `outliers` pixels. Returns a message, "" when equal.
-std::string picture_check(const std::string& name, const Picture& p, int tolerance = 0, int outliers = 0);
+// (0 exact) on all but `outliers` pixels outside the masks. Returns a
+// message, "" when equal.
+std::string picture_check(const std::string& name, const Picture& p, int tolerance = 0, int outliers = 0,
+                          const std::vector<Mask>& masks = {});
 // Pixels of the rectangle (inclusive) whose colour is within `tol` of c.
 int picture_count(const Picture& p, int x1, int y1, int x2, int y2, Rgb c, int tol = 8);
 // Distinct colours of the rectangle.

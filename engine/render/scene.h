@@ -182,6 +182,12 @@ int32_t texture_cache_count(void);
 // ---- scene_render.cpp: drawing --------------------------------------------
 // Renders one root into a viewport of the 3D frame (GL state set here).
 void scene_render_root(int32_t viewport, int32_t root);
+// ---- scene_buffers.cpp: meshes as indexed vertex buffers on the GL side ----
+// Draws mesh `mesh` from its buffers (made on first use, and again when its
+// arrays changed); texture coordinates and vertex colours only when asked.
+void scene_buffers_draw(int32_t mesh, int32_t with_uv, int32_t with_colour);
+// Drops every mesh's buffers (deleting them while the context is alive).
+void scene_buffers_forget(int32_t gl_alive);
 // Clears the depth of a viewport's rectangle.
 void scene_viewport_clear_depth(int32_t viewport);
 // Reads the 3D frame's rectangle back into the 16-bit back buffer.

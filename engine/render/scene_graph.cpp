@@ -21,6 +21,7 @@ static void vec_cross(const float a[3], const float b[3], float out[3]) {
 static float vec_dot(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 void scene_reset(void) {
+  scene_buffers_forget(DISPLAY.started);
   if (DISPLAY.started)
     for (auto& t : SCENE.textures)
       if (t.gl) glDeleteTextures(1, &t.gl);

@@ -95,10 +95,51 @@ static void render_colour4(uint32_t c, float out[4]) {
   out[2] = (c & 255) / 255.f; out[3] = (c >> 24) / 255.f;
 }
 
+// What one GL light was last given in this root pass: a light is set again
+// only when an object needs it different (the view matrix stays loaded for
+// the whole pass, so positions given once keep their meaning).
+struct LightSetting {
+  int32_t on;
+  float colour[4], position[4], linear, spot[3], cutoff, exponent;
+};
+static LightSetting applied[RENDER_GL_LIGHTS];
+static float applied_ambient[4];
+static int32_t applied_valid;  // 0: nothing known, everything is set
+
+static void light_apply(int32_t i, const LightSetting& w) {
+  if (applied_valid && memcmp(&applied[i], &w, sizeof w) == 0) return;
+  GLenum g = GL_LIGHT0 + i;
+  if (!w.on) {
+    glDisable(g);
+  } else {
+    glEnable(g);
+    float black[4] = {0, 0, 0, 1};
+    glLightfv(g, GL_DIFFUSE, w.colour);
+    glLightfv(g, GL_SPECULAR, w.colour);
+    glLightfv(g, GL_AMBIENT, black);
+    glLightfv(g, GL_POSITION, w.position);
+    glLightf(g, GL_CONSTANT_ATTENUATION, w.position[3] == 0 ? 1 : 0);
+    glLightf(g, GL_LINEAR_ATTENUATION, w.linear);
+    glLightf(g, GL_QUADRATIC_ATTENUATION, 0);
+    if (w.cutoff < 180) glLightfv(g, GL_SPOT_DIRECTION, w.spot);
+    glLightf(g, GL_SPOT_CUTOFF, w.cutoff);
+    if (w.cutoff < 180) glLightf(g, GL_SPOT_EXPONENT, w.exponent);
+  }
+  applied[i] = w;
+}
+
+static void ambient_apply(const float ambient[4]) {
+  if (applied_valid && memcmp(applied_ambient, ambient, sizeof applied_ambient) == 0) return;
+  glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+  memcpy(applied_ambient, ambient, sizeof applied_ambient);
+}
+
 // Lights of the solid scene for an object at world point p; the view matrix
 // is loaded when this is called.
 static void render_lights(const float p[3]) {
   float ambient[4] = {0, 0, 0, 1};
+  LightSetting want[RENDER_GL_LIGHTS];
+  memset(want, 0, sizeof want);
   int32_t n = 0;
   for (const SceneLight& l : SCENE.lights) {
     if (l.frame < 0 || !scene_frame_visible(l.frame)) continue;
@@ -113,13 +154,10 @@ static void render_lights(const float p[3]) {
     float d[3] = {p[0] - pos[0], p[1] - pos[1], p[2] - pos[2]};
     float dist = sqrtf(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     if ((l.type == LIGHT_POINT || l.type == LIGHT_SPOT) && dist > l.range) continue;
-    GLenum g = GL_LIGHT0 + n++;
-    glEnable(g);
-    float col[4] = {l.colour[0], l.colour[1], l.colour[2], 1}, black[4] = {0, 0, 0, 1};
-    glLightfv(g, GL_DIFFUSE, col);
-    glLightfv(g, GL_SPECULAR, col);
-    glLightfv(g, GL_AMBIENT, black);
-    float position[4];
+    LightSetting& s = want[n++];
+    s.on = 1;
+    s.colour[0] = l.colour[0]; s.colour[1] = l.colour[1]; s.colour[2] = l.colour[2]; s.colour[3] = 1;
+    float* position = s.position;
     if (l.type == LIGHT_DIRECTIONAL) {
       position[0] = -dir[0]; position[1] = -dir[1]; position[2] = -dir[2]; position[3] = 0;
     } else if (l.type == LIGHT_PARALLEL_POINT) {
@@ -128,23 +166,28 @@ static void render_lights(const float p[3]) {
     } else {
       position[0] = pos[0]; position[1] = pos[1]; position[2] = pos[2]; position[3] = 1;
     }
-    glLightfv(g, GL_POSITION, position);
-    glLightf(g, GL_CONSTANT_ATTENUATION, 0);
-    glLightf(g, GL_LINEAR_ATTENUATION, position[3] ? l.linear : 0);
-    glLightf(g, GL_QUADRATIC_ATTENUATION, 0);
-    if (position[3] == 0) glLightf(g, GL_CONSTANT_ATTENUATION, 1);
+    s.linear = position[3] ? l.linear : 0;
+    s.cutoff = 180;
     if (l.type == LIGHT_SPOT) {
-      float sd[3] = {dir[0], dir[1], dir[2]};
-      glLightfv(g, GL_SPOT_DIRECTION, sd);
+      s.spot[0] = dir[0]; s.spot[1] = dir[1]; s.spot[2] = dir[2];
       float cutoff = l.penumbra * 0.5f * 57.29578f;
-      glLightf(g, GL_SPOT_CUTOFF, cutoff > 90 ? 90 : cutoff);
-      glLightf(g, GL_SPOT_EXPONENT, l.umbra > 0 ? 0 : 1);
-    } else {
-      glLightf(g, GL_SPOT_CUTOFF, 180);
+      s.cutoff = cutoff > 90 ? 90 : cutoff;
+      s.exponent = l.umbra > 0 ? 0 : 1;
     }
   }
-  for (int32_t i = n; i < RENDER_GL_LIGHTS; i++) glDisable(GL_LIGHT0 + i);
-  glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+  for (int32_t i = 0; i < RENDER_GL_LIGHTS; i++) light_apply(i, want[i]);
+  ambient_apply(ambient);
+  applied_valid = 1;
+}
+
+// Every light off and no ambient light (the roots drawn without lighting).
+static void render_lights_off(void) {
+  LightSetting off;
+  memset(&off, 0, sizeof off);
+  for (int32_t i = 0; i < RENDER_GL_LIGHTS; i++) light_apply(i, off);
+  float none[4] = {0, 0, 0, 1};
+  ambient_apply(none);
+  applied_valid = 1;
 }
 
 struct RenderItem {
@@ -153,7 +196,8 @@ struct RenderItem {
   float world[3][4];
 };
 
-static void render_mesh(const SceneMesh& m, const SceneFrame& f, int32_t lit_root) {
+static void render_mesh(int32_t mi, const SceneFrame& f, int32_t lit_root) {
+  const SceneMesh& m = SCENE.meshes[mi];
   if (m.position.empty()) return;
   if (m.normal.size() != m.position.size() || m.uv.size() * 3 != m.position.size() * 2 ||
       m.colour.size() * 3 != m.position.size())
@@ -196,27 +240,13 @@ static void render_mesh(const SceneMesh& m, const SceneFrame& f, int32_t lit_roo
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
   }
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glVertexPointer(3, GL_FLOAT, 0, m.position.data());
-  glEnableClientState(GL_NORMAL_ARRAY);
-  glNormalPointer(GL_FLOAT, 0, m.normal.data());
-  if (tex && !m.chrome) {
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glTexCoordPointer(2, GL_FLOAT, 0, m.uv.data());
-  } else {
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-  }
-  if (f.colour_mode || m.has_colour) {
-    glDisableClientState(GL_COLOR_ARRAY);
+  const int32_t own_colour = f.colour_mode || m.has_colour;
+  if (own_colour) {
     float c[4];
     render_colour4(override_colour, c);
     glColor4f(c[0], c[1], c[2], c[3]);
-  } else {
-    glEnableClientState(GL_COLOR_ARRAY);
-    glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, 0, m.colour.data());
   }
-  glDrawArrays(GL_TRIANGLES, 0, (GLsizei)(m.position.size() / 3));
-  glDisableClientState(GL_COLOR_ARRAY);
+  scene_buffers_draw(mi, tex && !m.chrome, !own_colour);
   if (m.chrome) { glDisable(GL_TEXTURE_GEN_S); glDisable(GL_TEXTURE_GEN_T); }
 }
 
@@ -306,6 +336,7 @@ void scene_render_root(int32_t vi, int32_t root) {
 
   float gl_view[16];
   render_gl_matrix(view, gl_view, 1);
+  applied_valid = 0;  // a new view: light positions are given again
   for (const RenderItem& it : items) {
     const SceneFrame& fr = SCENE.frames[it.frame];
     glMatrixMode(GL_MODELVIEW);
@@ -315,16 +346,14 @@ void scene_render_root(int32_t vi, int32_t root) {
       float p[3] = {it.world[0][3], it.world[1][3], it.world[2][3]};
       render_lights(p);
     } else {
-      for (int32_t i = 0; i < RENDER_GL_LIGHTS; i++) glDisable(GL_LIGHT0 + i);
-      float none[4] = {0, 0, 0, 1};
-      glLightModelfv(GL_LIGHT_MODEL_AMBIENT, none);
+      render_lights_off();
     }
     float mv[3][4], gl_mv[16];
     mat_mul(view, it.world, mv);
     render_gl_matrix(mv, gl_mv, 1);
     glLoadMatrixf(gl_mv);
     for (int32_t mi : fr.meshes)
-      if (mi >= 0 && mi < (int32_t)SCENE.meshes.size()) render_mesh(SCENE.meshes[mi], fr, lit_root);
+      if (mi >= 0 && mi < (int32_t)SCENE.meshes.size()) render_mesh(mi, fr, lit_root);
     if (fr.decal >= 0 && fr.decal < (int32_t)SCENE.decals.size()) {
       float eye[3] = {mv[0][3], mv[1][3], mv[2][3]};
       render_decal(SCENE.decals[fr.decal], eye);

@@ -1,50 +1,47 @@
 #!/usr/bin/env bash
-# bench/run.sh -- builds and runs every benchmark, then prints a table of
-# ratios measured side by side in this run. Each benchmark also prints its
-# figures as machine-readable "BENCH ..." lines (kept in build/bench.txt).
+# bench/run.sh -- builds and runs every benchmark in rounds, then prints each
+# figure as min / median / max over the rounds with its target, and the
+# ratios between the variants of a figure, paired round by round. In every
+# round each benchmark program runs once, one after the other, so the
+# variants of a figure share the machine's state of that moment: variants
+# that can share a process (compiled brains and C++; LuaJIT's C API and FFI
+# bindings) alternate inside it, the others (Lua 5.4 and LuaJIT export the
+# same symbols) run in alternating processes. The figures' "BENCH ..." lines
+# are kept in build/bench.txt.
 #
-#   bash bench/run.sh            (ZELKO_BENCH_REPEATS=N sets the runs per figure)
+#   bash bench/run.sh
+#   ZELKO_BENCH_ROUNDS=N      rounds (default 5, at least 5 for the table)
+#   ZELKO_BENCH_BASELINE=DIR  an engine build tree (build/i386) of another
+#                             commit: its programs run in the same rounds, as
+#                             variants "<variant>@baseline", for before/after
+#                             ratios of the same figure
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash setup.sh build >/dev/null
 B=build/i386
 OUT=build/bench.txt
+ROUNDS=${ZELKO_BENCH_ROUNDS:-5}
+BASE=${ZELKO_BENCH_BASELINE:-}
 : > "$OUT"
 export ZELKO_ROOT_DIR="$PWD/build/zelko"
-for prog in bench_zelko bench_lua54 bench_luajit; do
-  if [ -x "$B/bench/$prog" ]; then "$B/bench/$prog" | tee -a "$OUT"; fi
+
+# One round of every program of build tree $1; variants get suffix $2.
+round() {
+  local tree=$1 suffix=$2 root=$ZELKO_ROOT_DIR
+  [ -n "$suffix" ] && root="$(cd "$tree/../zelko" && pwd)"
+  for prog in bench_zelko bench_lua54 bench_luajit; do
+    if [ -x "$tree/bench/$prog" ]; then ZELKO_ROOT_DIR="$root" ZELKO_BENCH_REPEATS=1 "$tree/bench/$prog"; fi
+  done
+  for part in bench/*/run-part.sh; do
+    ZELKO_ROOT_DIR="$root" bash "$part" "$tree"
+  done | sed "s/^\(BENCH [^ ]* [^ ]*\)/\1$suffix/"
+}
+
+for r in $(seq "$ROUNDS"); do
+  echo "bench: round $r of $ROUNDS" >&2
+  export ZELKO_BENCH_ROUND=$r
+  if [ -n "$BASE" ] && [ $((r % 2)) -eq 0 ]; then round "$BASE" "@baseline" | tee -a "$OUT"; fi
+  round "$B" "" | tee -a "$OUT"
+  if [ -n "$BASE" ] && [ $((r % 2)) -eq 1 ]; then round "$BASE" "@baseline" | tee -a "$OUT"; fi
 done
-# Further benchmarks: every bench/*/run-part.sh prints BENCH lines too.
-for part in bench/*/run-part.sh; do
-  [ -f "$part" ] && bash "$part" "$B" | tee -a "$OUT"
-done
-python3 - "$OUT" <<'PY'
-import sys, collections
-rows = collections.defaultdict(dict)
-extra = collections.defaultdict(dict)
-for line in open(sys.argv[1]):
-    p = line.split()
-    if len(p) < 4 or p[0] != "BENCH":
-        continue
-    kv = dict(x.split("=", 1) for x in p[3:] if "=" in x)
-    rows[p[1]][p[2]] = kv
-ok = True
-print()
-print("| benchmark | variant | median time (s) | Zelko time / variant time | notes |")
-print("|---|---|---|---|---|")
-for name, variants in rows.items():
-    z = variants.get("zelko")
-    sums = {v: kv.get("checksum") for v, kv in variants.items() if kv.get("checksum") not in (None, "00000000")}
-    if len(set(sums.values())) > 1:
-        ok = False
-    for v, kv in variants.items():
-        t = float(kv["seconds"])
-        ratio = "" if not z or v == "zelko" else "%.2f" % (float(z["seconds"]) / t if t else 0)
-        notes = " ".join("%s=%s" % (k, val) for k, val in kv.items() if k not in ("seconds", "checksum"))
-        print("| %s | %s | %.4f | %s | %s |" % (name, v, t, ratio, notes))
-print()
-if not ok:
-    print("RESULT MISMATCH: the variants did not compute the same final slots")
-    sys.exit(1)
-print("All variants of each benchmark computed the same final slots.")
-PY
+python3 bench/table.py "$OUT"

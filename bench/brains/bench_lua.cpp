@@ -40,15 +40,13 @@ static int call_builtin(lua_State* L) {
   return 1;
 }
 
-static void run_execution(lua_State* L) {
+static void run_execution(lua_State* L, int round) {
   if (luaL_loadstring(L, SOURCE) || lua_pcall(L, 0, 1, 0)) {
     fprintf(stderr, "bench: %s\n", lua_tostring(L, -1));
     exit(1);
   }
   int brain = luaL_ref(L, LUA_REGISTRYINDEX);
-  std::vector<double> times;
-  uint32_t sum = 0;
-  for (int r = 0; r < bench_repeats(); ++r) {
+  {
     bench_reset_slots();
     // Per-element variable tables {n, acc, k}.
     int vars[BENCH_ELEMENTS];
@@ -72,7 +70,7 @@ static void run_execution(lua_State* L) {
           exit(1);
         }
       }
-    times.push_back(bench_now() - t0);
+    double t = bench_now() - t0;
     // The variables go into the slot words the compiled brain uses.
     for (int i = 0; i < BENCH_ELEMENTS; ++i) {
       lua_rawgeti(L, LUA_REGISTRYINDEX, vars[i]);
@@ -84,12 +82,41 @@ static void run_execution(lua_State* L) {
       lua_pop(L, 1);
       luaL_unref(L, LUA_REGISTRYINDEX, vars[i]);
     }
-    sum = bench_checksum();
+    bench_report("exec", VARIANT, t, bench_checksum(), "", round);
   }
-  bench_report("exec", VARIANT, bench_median(times), sum);
 }
 
-static void run_compilation(lua_State* L) {
+#ifdef BENCH_LUAJIT
+// The FFI variant: the chunk returns a function that runs a number of steps
+// of every element's brain by itself.
+static void run_execution_ffi(lua_State* L, int round) {
+  if (luaL_loadstring(L, LUAJIT_FFI_SOURCE)) {
+    fprintf(stderr, "bench: %s\n", lua_tostring(L, -1));
+    exit(1);
+  }
+  lua_createtable(L, 0, LOGIC_BUILTIN_COUNT);
+  for (int i = 0; i < LOGIC_BUILTIN_COUNT; ++i) {
+    lua_pushlightuserdata(L, (void*)bench_builtin(LOGIC_BUILTINS[i].name));
+    lua_setfield(L, -2, LOGIC_BUILTINS[i].name);
+  }
+  lua_pushlightuserdata(L, (void*)bench_slot(0));
+  lua_pushinteger(L, BENCH_ELEMENTS);
+  if (lua_pcall(L, 3, 1, 0)) {
+    fprintf(stderr, "bench: %s\n", lua_tostring(L, -1));
+    exit(1);
+  }
+  bench_reset_slots();
+  double t0 = bench_now();
+  lua_pushinteger(L, BENCH_STEPS);
+  if (lua_pcall(L, 1, 0, 0)) {
+    fprintf(stderr, "bench: %s\n", lua_tostring(L, -1));
+    exit(1);
+  }
+  bench_report("exec", "luajit_ffi", bench_now() - t0, bench_checksum(), "", round);
+}
+#endif
+
+static void run_compilation(lua_State* L, int round) {
   const int brains = 200, lines = 500;
   std::vector<std::string> corpus = bench_corpus_lua(brains, lines,
 #ifdef BENCH_LUAJIT
@@ -98,23 +125,19 @@ static void run_compilation(lua_State* L) {
                                                      false
 #endif
   );
-  std::vector<double> times;
-  for (int r = 0; r < bench_repeats(); ++r) {
-    double t0 = bench_now();
-    for (auto& s : corpus) {
-      if (luaL_loadbuffer(L, s.data(), s.size(), "corpus")) {
-        fprintf(stderr, "bench: %s\n", lua_tostring(L, -1));
-        exit(1);
-      }
-      lua_pop(L, 1);
+  double t0 = bench_now();
+  for (auto& s : corpus) {
+    if (luaL_loadbuffer(L, s.data(), s.size(), "corpus")) {
+      fprintf(stderr, "bench: %s\n", lua_tostring(L, -1));
+      exit(1);
     }
-    times.push_back(bench_now() - t0);
+    lua_pop(L, 1);
   }
-  double t = bench_median(times);
-  char extra[120];
-  snprintf(extra, sizeof extra, "brains_per_s=%.0f lines_per_s=%.0f", brains / t,
-           brains * (double)(lines + 2) / t);
-  bench_report("compile", VARIANT, t, 0, extra);
+  double t = bench_now() - t0;
+  char extra[160];
+  snprintf(extra, sizeof extra, "brains_per_s=%.0f lines_per_s=%.0f seconds_per_line=%.3g", brains / t,
+           brains * (double)(lines + 2) / t, t / (brains * (double)(lines + 2)));
+  bench_report("compile", VARIANT, t, 0, extra, round);
 }
 
 int main(int argc, char** argv) {
@@ -127,8 +150,15 @@ int main(int argc, char** argv) {
     lua_pushcclosure(L, call_builtin, 2);
     lua_setglobal(L, LOGIC_BUILTINS[i].name);
   }
-  run_execution(L);
-  run_compilation(L);
+  const int round = bench_round();
+#ifdef BENCH_LUAJIT
+  // The two LuaJIT bindings in turns, odd rounds with the C API first.
+  if (round % 2) run_execution(L, round), run_execution_ffi(L, round);
+  else run_execution_ffi(L, round), run_execution(L, round);
+#else
+  run_execution(L, round);
+#endif
+  run_compilation(L, round);
   lua_close(L);
   return 0;
 }

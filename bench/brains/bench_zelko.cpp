@@ -41,60 +41,66 @@ static void cpp_brain(const cpp_builtins& b, int32_t* s) {
   }
 }
 
-static void run_execution(void) {
-  std::vector<double> zt, ct;
-  uint32_t zsum = 0, csum = 0;
+static double time_zelko(void) {
+  bench_reset_slots();
+  double t0 = bench_now();
+  for (int step = 0; step < BENCH_STEPS; ++step) brain_tick();
+  return bench_now() - t0;
+}
+
+static double time_cpp(const cpp_builtins& b) {
+  bench_reset_slots();
+  double t0 = bench_now();
+  for (int step = 0; step < BENCH_STEPS; ++step)
+    for (int i = 0; i < BENCH_ELEMENTS; ++i) cpp_brain(b, bench_slot(i));
+  return bench_now() - t0;
+}
+
+// One round: the compiled brains and the C++ logic one after the other, in
+// turns (odd rounds start with the brains), each checked by its checksum.
+static void run_execution(int round) {
   cpp_builtins b = {bench_builtin("gravity"), bench_builtin("velocity_update"),
                     bench_builtin("spin_update"), bench_builtin("rotation_y_add"),
                     bench_builtin("signal_set"), bench_builtin("abs"),
                     bench_builtin("position_y"), bench_builtin("position_y_set"),
                     bench_builtin("velocity_y_set")};
-  for (int r = 0; r < bench_repeats(); ++r) {
-    bench_reset_slots();
-    double t0 = bench_now();
-    for (int step = 0; step < BENCH_STEPS; ++step) brain_tick();
-    zt.push_back(bench_now() - t0);
-    zsum = bench_checksum();
-
-    bench_reset_slots();
-    t0 = bench_now();
-    for (int step = 0; step < BENCH_STEPS; ++step)
-      for (int i = 0; i < BENCH_ELEMENTS; ++i) cpp_brain(b, bench_slot(i));
-    ct.push_back(bench_now() - t0);
-    csum = bench_checksum();
+  double zt, ct;
+  uint32_t zsum, csum;
+  if (round % 2) {
+    zt = time_zelko(), zsum = bench_checksum();
+    ct = time_cpp(b), csum = bench_checksum();
+  } else {
+    ct = time_cpp(b), csum = bench_checksum();
+    zt = time_zelko(), zsum = bench_checksum();
   }
-  bench_report("exec", "zelko", bench_median(zt), zsum);
-  bench_report("exec", "cpp", bench_median(ct), csum);
+  bench_report("exec", "zelko", zt, zsum, "", round);
+  bench_report("exec", "cpp", ct, csum, "", round);
 }
 
-static void run_compilation(void) {
+static void run_compilation(int round) {
   const int brains = 200, lines = 500;
   std::vector<std::string> corpus = bench_corpus_brains(brains, lines);
   long total_lines = 0;
   for (auto& s : corpus)
     for (char c : s) total_lines += c == '\n';
-  std::vector<double> times;
   text* message = text_new();
   uint32_t bytes = 0;
-  for (int r = 0; r < bench_repeats(); ++r) {
-    double t0 = bench_now();
-    for (auto& s : corpus) {
-      brain_compile_begin();
-      if (!brain_compile_source(s.data(), (int32_t)s.size(), message)) {
-        fprintf(stderr, "bench: corpus brain failed: %s\n", text_cstr(message));
-        exit(1);
-      }
-      bytes = BRAINC.write;
+  double t0 = bench_now();
+  for (auto& s : corpus) {
+    brain_compile_begin();
+    if (!brain_compile_source(s.data(), (int32_t)s.size(), message)) {
+      fprintf(stderr, "bench: corpus brain failed: %s\n", text_cstr(message));
+      exit(1);
     }
-    times.push_back(bench_now() - t0);
+    bytes = BRAINC.write;
   }
+  double t = bench_now() - t0;
   brain_compile_end();
   text_release(message);
-  double t = bench_median(times);
-  char extra[160];
-  snprintf(extra, sizeof extra, "brains_per_s=%.0f lines_per_s=%.0f code_bytes=%u", brains / t,
-           total_lines / t, bytes);
-  bench_report("compile", "zelko", t, 0, extra);
+  char extra[200];
+  snprintf(extra, sizeof extra, "brains_per_s=%.0f lines_per_s=%.0f seconds_per_line=%.3g code_bytes=%u",
+           brains / t, total_lines / t, t / total_lines, bytes);
+  bench_report("compile", "zelko", t, 0, extra, round);
 }
 
 int main(int argc, char** argv) {
@@ -103,7 +109,7 @@ int main(int argc, char** argv) {
     fprintf(stderr, "bench: the benchmark brain did not compile\n");
     return 1;
   }
-  run_execution();
-  run_compilation();
+  run_execution(bench_round());
+  run_compilation(bench_round());
   return 0;
 }

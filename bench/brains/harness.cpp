@@ -124,21 +124,16 @@ double bench_now(void) {
   return ts.tv_sec + ts.tv_nsec * 1e-9;
 }
 
-double bench_median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
-int bench_repeats(void) {
-  const char* r = getenv("ZELKO_BENCH_REPEATS");
-  int n = r ? atoi(r) : 5;
+int bench_round(void) {
+  const char* r = getenv("ZELKO_BENCH_ROUND");
+  int n = r ? atoi(r) : 1;
   return n < 1 ? 1 : n;
 }
 
 void bench_report(const char* name, const char* variant, double seconds, uint32_t checksum,
-                  const std::string& extra) {
-  printf("BENCH %s %s seconds=%.6f checksum=%08x%s%s\n", name, variant, seconds, checksum,
-         extra.empty() ? "" : " ", extra.c_str());
+                  const std::string& extra, int round) {
+  printf("BENCH %s %s seconds=%.6f checksum=%08x round=%d%s%s\n", name, variant, seconds, checksum,
+         round, extra.empty() ? "" : " ", extra.c_str());
   fflush(stdout);
 }
 

@@ -20,11 +20,13 @@ builtin_handler bench_builtin(const char* name);
 // elements: equal checksums mean equal results.
 uint32_t bench_checksum(void);
 double bench_now(void);
-double bench_median(std::vector<double> v);
-// One machine-readable line: BENCH <name> <variant> key=value ...
+// One machine-readable line: BENCH <name> <variant> seconds=... round=R ...
+// Each program measures one round per start; bench/run.sh starts the
+// programs in turn for every round, so the variants of a figure are measured
+// side by side, and computes min / median / max and the paired ratios.
 void bench_report(const char* name, const char* variant, double seconds, uint32_t checksum,
-                  const std::string& extra = "");
-int bench_repeats(void);  // runs per figure (ZELKO_BENCH_REPEATS, default 5)
+                  const std::string& extra, int round);
+int bench_round(void);  // this start's round (ZELKO_BENCH_ROUND, default 1)
 
 // The compilation corpus: `brains` brains of about `lines` lines each, in
 // the brain language and as equivalent Lua 5.4 / LuaJIT chunks.

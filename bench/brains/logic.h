@@ -83,6 +83,48 @@ static const char LUAJIT_SOURCE[] =
     "  v[1] = n; v[2] = acc; v[3] = k\n"
     "end\n";
 
+// LuaJIT through its FFI, the way users bind C from LuaJIT for speed: the
+// same handlers called as C function pointers, the variables in the slot
+// words (s[255], s[254], s[253]) as the compiled brain keeps them, and the
+// step loop itself in Lua, so the whole run can be one compiled trace. The
+// chunk gets the handlers' addresses and the slot block's address.
+static const char LUAJIT_FFI_SOURCE[] =
+    "local ffi = require('ffi')\n"
+    "ffi.cdef[[typedef int32_t (*zelko_handler)(int32_t*, int32_t, int32_t, int32_t, int32_t, int32_t);]]\n"
+    "local H, base, elements = ...\n"
+    "local function h(name) return ffi.cast('zelko_handler', H[name]) end\n"
+    "local gravity, velocity_update, spin_update = h('gravity'), h('velocity_update'), h('spin_update')\n"
+    "local rotation_y_add, signal_set, abs = h('rotation_y_add'), h('signal_set'), h('abs')\n"
+    "local position_y, position_y_set, velocity_y_set = h('position_y'), h('position_y_set'), h('velocity_y_set')\n"
+    "local bxor, floor = bit.bxor, math.floor\n"
+    "local first = ffi.cast('int32_t*', base)\n"
+    "local first_address = tonumber(ffi.cast('intptr_t', first))\n"
+    "local function brain(s, e)\n"
+    "  local n = s[255] + 1\n"
+    "  local acc = s[254] + (n * 7 - floor(n / 3))\n"
+    "  if acc > 100000 then acc = acc - 100000 else acc = acc + 3 end\n"
+    "  local k = 5\n"
+    "  repeat\n"
+    "    k = k - 1\n"
+    "    acc = bxor(acc, k)\n"
+    "  until not (k > 0)\n"
+    "  s[255] = n; s[254] = acc; s[253] = k\n"
+    "  gravity(s, e, 0, -20, 0, 0)\n"
+    "  velocity_update(s, e, 0, 0, 0, 0)\n"
+    "  spin_update(s, e, 0, 0, 0, 0)\n"
+    "  rotation_y_add(s, e, 512, 0, 0, 0)\n"
+    "  signal_set(s, e, abs(s, k - 3, 0, 0, 0, 0), 0, 0, 0)\n"
+    "  if position_y(s, e, 0, 0, 0, 0) < 0 then\n"
+    "    position_y_set(s, e, 0, 0, 0, 0)\n"
+    "    velocity_y_set(s, e, 0, 0, 0, 0)\n"
+    "  end\n"
+    "end\n"
+    "return function(steps)\n"
+    "  for step = 1, steps do\n"
+    "    for i = 0, elements - 1 do brain(first + 256 * i, first_address + 1024 * i) end\n"
+    "  end\n"
+    "end\n";
+
 // The built-ins the logic calls, and whether their first argument is an
 // element (the scripts pass its index, the handler gets its slot address).
 struct logic_builtin { const char* name; int element_first; };

@@ -5,7 +5,8 @@
 //
 // Usage, in a copy of the installation folder:
 //   bench_render root                 prints the installation folder it was built for
-//   bench_render generate             writes projects/bench/bench.prj and its files
+//   bench_render generate             writes projects/bench/bench.prj (253 visuals) and its
+//                                     files, and bench16/64/128.prj with fewer visuals
 //   bench_render frames PROJECT N     first frame, then N timed draw frames
 //   bench_render first PROJECT        the first frame only
 // Each run prints one line "FIGURES key=value ..." for run-part.sh.
@@ -86,7 +87,7 @@ static std::string record(const char* name, const char* aspect, float x, float y
   return s;
 }
 
-static int32_t bench_generate(void) {
+static int32_t bench_generate(int32_t visuals, const std::string& name) {
   mkdir("projects", 0755);
   mkdir("projects/bench", 0755);
   int32_t tris = 0;
@@ -97,26 +98,26 @@ static int32_t bench_generate(void) {
                   "255|255|255|0|1|./projects/bench/sphere.3ds|0\r\n"))
     return 1;
   std::string prj = ";bench\r\n";
-  prj += std::to_string(BENCH_VISUALS + 3) + "\r\n";
+  prj += std::to_string(visuals + 3) + "\r\n";
   prj += record("Camera", "./cameras/default_.03d", 0, 0, 0, 0, 0, 1, 0, "0/0/639/479/0/20&40/7");
   prj += record("Sun", "./cameras/default_.03d", 0, 0, 0, 30, 20, 2, 10, "3/255-250-230/0");
   prj += record("Ambient", "./cameras/default_.03d", 0, 0, 0, 0, 0, 3, 10, "0/60-60-70/0");
-  for (int i = 0; i < BENCH_VISUALS; i++) {
+  for (int i = 0; i < visuals; i++) {
     int row = i / BENCH_COLUMNS, col = i % BENCH_COLUMNS;
     char name[32];
     snprintf(name, sizeof name, "Sphere %d", i);
     prj += record(name, "./projects/bench/sphere.v3d", -45 + col * 6.f, 33.75f - row * 4.5f, 30, 0, 0, 4 + i, 11, "0");
   }
   prj += "|1|\r\n";
-  for (int i = 0; i < BENCH_VISUALS + 3; i++) prj += "@" + std::to_string(i) + "\r\n; still\r\n";
-  if (!write_file("projects/bench/bench.prj", prj)) return 1;
+  for (int i = 0; i < visuals + 3; i++) prj += "@" + std::to_string(i) + "\r\n; still\r\n";
+  if (!write_file("projects/bench/" + name + ".prj", prj)) return 1;
   // Collision map file: no pairs; fog off distances, back clipping 1000 m, closeness 100.
   std::string col(65536, '\0');
   const int32_t settings[9] = {30, 90, 0x00101820, 1000, 0, 479, 0, 0, 100};
   for (int k = 0; k < 9; k++)
     for (int b = 0; b < 4; b++) col[65024 + 4 * k + b] = (char)((uint32_t)settings[k] >> (8 * b));
-  if (!write_file("projects/bench/bench.col", col)) return 1;
-  printf("FIGURES visuals=%d triangles_each=%d\n", BENCH_VISUALS, (int)tris);
+  if (!write_file("projects/bench/" + name + ".col", col)) return 1;
+  printf("FIGURES visuals=%d triangles_each=%d\n", (int)visuals, (int)tris);
   return 0;
 }
 
@@ -162,7 +163,13 @@ static void bench_hook(int32_t step) {
 int main(int argc, char** argv) {
   std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "root") { printf("%s\n", ZELKO_ROOT); return 0; }
-  if (mode == "generate") return bench_generate();
+  if (mode == "generate") {
+    // The full scene, and smaller ones for the frame time against triangles.
+    int32_t status = bench_generate(BENCH_VISUALS, "bench");
+    for (int32_t n : {16, 64, 128})
+      if (!status) status = bench_generate(n, "bench" + std::to_string(n));
+    return status;
+  }
   if ((mode == "frames" && argc == 4) || (mode == "first" && argc == 3)) {
     timed_frames = mode == "frames" ? atoi(argv[3]) : 0;
     int32_t status = viewrun(argv[2], 1, bench_hook);

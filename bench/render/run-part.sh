@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
-# bench/render/run-part.sh BUILD -- rendering figures with Mesa's software
-# renderer on SDL's offscreen display: frames per second of draw frame for a
-# generated scene (253 lit, textured visuals of 512 triangles, a camera and
-# two lights, 640 x 480), and the time from the start of a test run to its
-# first frame, for that scene and for the demo project. Works in a fresh
-# copy of the installation folder. Prints "BENCH ..." lines.
-#   ZELKO_BENCH_REPEATS=N  runs per first-frame figure (default 5)
+# bench/render/run-part.sh BUILD -- one round of the rendering figures with
+# Mesa's software renderer on SDL's offscreen display: the draw-frame time of
+# a generated scene (253 lit, textured visuals of 512 triangles, a camera and
+# two lights, 640 x 480) with a CRC of its picture, the same for scenes of
+# 16, 64 and 128 visuals (frame time against triangles), and the time from
+# the start of a test run to its first frame, for that scene and for the demo
+# project. Works in a fresh copy of the installation folder. Prints "BENCH ..."
+# lines for bench/run.sh.
+#   ZELKO_BENCH_ROUND=N    round number printed with the figures (default 1)
 #   ZELKO_ROOT_DIR=DIR     installation folder (default: the one built with BUILD)
 set -euo pipefail
 B=${1:?usage: run-part.sh BUILD}
 PROG="$(cd "$B" && pwd)/bench/render/bench_render"
 [ -x "$PROG" ] || { echo "run-part.sh: $PROG is not built" >&2; exit 1; }
 ROOT=${ZELKO_ROOT_DIR:-$("$PROG" root)}
-REPEATS=${ZELKO_BENCH_REPEATS:-5}
+ROUND=${ZELKO_BENCH_ROUND:-1}
 WORK=$(mktemp -d /tmp/zelko_bench_render_XXXXXX)
 trap 'rm -rf "$WORK"' EXIT
 cp -r "$ROOT/." "$WORK/"
@@ -22,23 +24,21 @@ export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null LIBGL
 
 # The value of key in a FIGURES line.
 figure() { tr ' ' '\n' <<<"$1" | sed -n "s/^$2=//p"; }
-median() { sort -g | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
 
-line=$("$PROG" frames projects/bench/bench.prj 120 2>/dev/null | grep '^FIGURES')
-echo "BENCH render_draw_frame zelko seconds=$(figure "$line" frame_s) checksum=$(figure "$line" checksum)" \
-     "fps=$(figure "$line" fps) visuals=253 triangles=$(( 253 * 512 )) size=640x480 renderer=$(figure "$line" renderer)"
+for scene in bench16 bench64 bench128 bench; do
+  [ -f "projects/bench/$scene.prj" ] || continue
+  line=$("$PROG" frames "projects/bench/$scene.prj" 60 2>/dev/null | grep '^FIGURES')
+  rm -f quality.dat
+  visuals=${scene#bench}; visuals=${visuals:-253}
+  name=render_draw_frame; [ "$scene" = bench ] || name=render_frame_$visuals
+  echo "BENCH $name zelko seconds=$(figure "$line" frame_s) checksum=$(figure "$line" checksum) round=$ROUND" \
+       "fps=$(figure "$line" fps) visuals=$visuals triangles=$(( visuals * 512 )) size=640x480 renderer=$(figure "$line" renderer)"
+done
 
 for project in bench/bench demo/demo; do
-  : > firsts.txt
-  : > starts.txt
-  for _ in $(seq "$REPEATS"); do
-    l=$("$PROG" first "projects/$project.prj" 2>/dev/null | grep '^FIGURES')
-    figure "$l" first_frame_s >> firsts.txt
-    figure "$l" from_program_start_s >> starts.txt
-    rm -f quality.dat
-  done
-  f=$(median < firsts.txt)
-  s=$(median < starts.txt)
-  echo "BENCH render_first_frame_${project%%/*} zelko seconds=$f checksum=00000000 first_frame_s=$f" \
-       "program_start_to_first_frame_s=$s runs=$REPEATS"
+  l=$("$PROG" first "projects/$project.prj" 2>/dev/null | grep '^FIGURES')
+  rm -f quality.dat
+  f=$(figure "$l" first_frame_s)
+  echo "BENCH render_first_frame_${project%%/*} zelko seconds=$f checksum=00000000 round=$ROUND first_frame_s=$f" \
+       "program_start_to_first_frame_s=$(figure "$l" from_program_start_s)"
 done

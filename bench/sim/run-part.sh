@@ -1,26 +1,30 @@
 #!/usr/bin/env bash
-# bench/sim/run-part.sh -- steps per second of the headless run: a project of
-# 256 elements with typical motion brains (gravity, friction, drag, steering,
-# attraction, tracking, distances) and every collision pair declared, run
-# for a fixed number of steps as fast as
-# the engine can, without display or sound. Prints a "BENCH sim_steps ..."
-# line for bench/run.sh; alone:  bash bench/sim/run-part.sh
+# bench/sim/run-part.sh -- one round of the simulation figures of the headless
+# run: projects of 16, 64, 128 and 256 elements with typical motion brains
+# (gravity, friction, drag, steering, attraction, tracking, distances) and
+# every collision pair declared, each run for a short and a long number of
+# steps as fast as the engine can, without display or sound. The cost of one
+# step is the difference of the two runs over the difference of their steps,
+# so the engine's start-up is not in it. Prints "BENCH sim_step ..." (256
+# elements) and "BENCH sim_scaling_N ..." lines for bench/run.sh, and fails
+# when a brain of the project does not compile.
 #
 #   ZELKO_ROOT_DIR      installation folder (default build/zelko)
-#   ZELKO_SIM_STEPS     steps per run (default 3000)
-#   ZELKO_BENCH_REPEATS runs, the median is reported (default 3)
+#   ZELKO_SIM_STEPS     steps of the long run (default 3000; the short run is a tenth)
+#   ZELKO_BENCH_ROUND   round number printed with the figures (default 1)
+#   ZELKO_KEEP_WORK     keep the scratch folder
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 ROOT="${ZELKO_ROOT_DIR:-$PWD/build/zelko}"
 STEPS="${ZELKO_SIM_STEPS:-3000}"
-REPEATS="${ZELKO_BENCH_REPEATS:-3}"
-ELEMENTS=256
+ROUND="${ZELKO_BENCH_ROUND:-1}"
 [ -x "$ROOT/engine.dll" ] || { echo "bench/sim: no engine in $ROOT" >&2; exit 1; }
 WORK="$(mktemp -d /tmp/zelko-sim-XXXXXX)"
 trap '[ -n "${ZELKO_KEEP_WORK:-}" ] || rm -rf "$WORK"' EXIT
 cp -r "$ROOT/." "$WORK/"
 mkdir -p "$WORK/projects/bench"
-python3 - "$WORK/projects/bench/sim.prj" "$ELEMENTS" <<'PY'
+for ELEMENTS in 16 64 128 256; do
+python3 - "$WORK/projects/bench/sim$ELEMENTS.prj" "$ELEMENTS" <<'PY'
 import sys
 path, n = sys.argv[1], int(sys.argv[2])
 brains = [
@@ -60,17 +64,34 @@ for i in range(n):
 col[65024:65024 + 36] = bytes(36)
 open(path[:-3] + "col", "wb").write(bytes(col))
 PY
-times=()
-for r in $(seq "$REPEATS"); do
-  start=$(date +%s.%N)
-  (cd "$WORK" && ./engine.dll --headless --project projects/bench/sim.prj --steps "$STEPS" \
-     --dump "$WORK/dump.txt" 2>/dev/null)
-  end=$(date +%s.%N)
-  times+=("$(echo "$end - $start" | bc -l)")
 done
-median=$(printf '%s\n' "${times[@]}" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
-sum=$(grep -E '^(position|rotation|velocity|spin) ' "$WORK/dump.txt" | cksum | cut -d' ' -f1)
-sps=$(echo "$STEPS / $median" | bc -l)
-share=$(echo "100 * 30 / $sps" | bc -l)
-printf 'BENCH sim_steps zelko seconds=%.4f checksum=%08x elements=%d steps=%d steps_per_second=%.0f step_share_of_budget_pct=%.2f\n' \
-  "$median" "$sum" "$ELEMENTS" "$STEPS" "$sps" "$share"
+
+# Seconds of one headless run of N elements for S steps; stops the benchmark
+# when a brain did not compile (its message would otherwise go unseen).
+run_for() {
+  local n=$1 steps=$2 start end
+  start=$(date +%s.%N)
+  (cd "$WORK" && ./engine.dll --headless --project "projects/bench/sim$n.prj" --steps "$steps" \
+     --dump "$WORK/dump$n.txt" 2>"$WORK/err.txt")
+  end=$(date +%s.%N)
+  if grep -q "brain ERROR" "$WORK/err.txt"; then
+    echo "bench/sim: a brain of the $n-element project did not compile:" >&2
+    grep "brain ERROR" "$WORK/err.txt" | head -3 >&2
+    exit 1
+  fi
+  echo "$end - $start" | bc -l
+}
+
+SHORT=$(( STEPS / 10 ))
+for n in 16 64 128 256; do
+  short=$(run_for "$n" "$SHORT")
+  long=$(run_for "$n" "$STEPS")
+  step=$(echo "($long - $short) / ($STEPS - $SHORT)" | bc -l)
+  # A step faster than the clock can tell counts as one microsecond.
+  if [ "$(echo "$step <= 0" | bc -l)" = 1 ]; then step=0.000001; fi
+  sum=$(grep -E '^(position|rotation|velocity|spin) ' "$WORK/dump$n.txt" | cksum | cut -d' ' -f1)
+  sps=$(echo "1 / $step" | bc -l)
+  name=sim_scaling_$n; [ "$n" = 256 ] && name=sim_step
+  printf 'BENCH %s zelko seconds=%.8f checksum=%08x round=%d elements=%d steps=%d step_ms=%.4f steps_per_second=%.0f step_share_of_budget_pct=%.2f\n' \
+    "$name" "$step" "$sum" "$ROUND" "$n" "$STEPS" "$(echo "1000 * $step" | bc -l)" "$sps" "$(echo "100 * 30 * $step" | bc -l)"
+done

@@ -121,21 +121,40 @@ static int32_t variables_collect(const char* source, int32_t length) {
 
 // ---- rewriting ---------------------------------------------------------------------------
 
+// The first occurrence of from (fn bytes) in t at or after start, or 0.
+static const char* find_from(const text* t, int32_t start, const char* from, int32_t fn) {
+  const char* p = t->chars + start;
+  const char* end = t->chars + t->length;
+  while (end - p >= fn) {
+    const char* q = (const char*)memchr(p, from[0], (size_t)(end - p - fn + 1));
+    if (!q) return 0;
+    if (memcmp(q, from, fn) == 0) return q;
+    p = q + 1;
+  }
+  return 0;
+}
+
+// Replaces every occurrence of from, left to right; a line without one is
+// left as it is, untouched.
 static int32_t replace_all(text* t, const char* from, const char* to) {
   int32_t fn = (int32_t)strlen(from), tn = (int32_t)strlen(to);
+  const char* hit = find_from(t, 0, from, fn);
+  if (!hit) return 1;
   text out;
   out.length = 0;
-  for (int32_t i = 0; i < t->length;) {
-    if (i + fn <= t->length && memcmp(t->chars + i, from, fn) == 0) {
-      if (out.length + tn > TEXT_CAPACITY) return fail("Line too long!");
-      memcpy(out.chars + out.length, to, tn);
-      out.length += tn;
-      i += fn;
-    } else {
-      if (out.length + 1 > TEXT_CAPACITY) return fail("Line too long!");
-      out.chars[out.length++] = t->chars[i++];
-    }
+  int32_t i = 0;
+  for (; hit; hit = find_from(t, i, from, fn)) {
+    int32_t at = (int32_t)(hit - t->chars);
+    if (out.length + (at - i) + tn > TEXT_CAPACITY) return fail("Line too long!");
+    memcpy(out.chars + out.length, t->chars + i, at - i);
+    out.length += at - i;
+    memcpy(out.chars + out.length, to, tn);
+    out.length += tn;
+    i = at + fn;
   }
+  if (out.length + (t->length - i) > TEXT_CAPACITY) return fail("Line too long!");
+  memcpy(out.chars + out.length, t->chars + i, t->length - i);
+  out.length += t->length - i;
   text_copy(t, &out);
   return 1;
 }

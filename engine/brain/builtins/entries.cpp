@@ -43,12 +43,41 @@ static int32_t descriptor_field(const char* d, int32_t n, int32_t* length) {
   return -1;
 }
 
-int32_t builtin_find(const char* name, int32_t length) {
+// Rows by name: an open-addressed table of 1 + row, filled once from the
+// table (names are unique, so the first row of a name is its only one).
+enum { NAME_SLOTS = 1024 };
+static int16_t name_rows[NAME_SLOTS];
+static int32_t name_rows_ready;
+
+static uint32_t name_hash(const char* name, int32_t length) {
+  uint32_t h = 2166136261u;
+  for (int32_t i = 0; i < length; ++i) h = (h ^ (uint8_t)name[i]) * 16777619u;
+  return h;
+}
+
+static int32_t row_named(int32_t r, const char* name, int32_t length) {
+  int32_t n;
+  int32_t s = descriptor_field(BUILTINS[r].descriptor, 2, &n);
+  return s >= 0 && n == length && memcmp(BUILTINS[r].descriptor + s, name, n) == 0;
+}
+
+static void name_rows_fill(void) {
+  static_assert(BUILTIN_COUNT < NAME_SLOTS / 2, "the name table keeps half its slots free");
   for (int32_t r = 0; r < BUILTIN_COUNT && BUILTINS[r].descriptor[1] == '|'; ++r) {
     int32_t n;
     int32_t s = descriptor_field(BUILTINS[r].descriptor, 2, &n);
-    if (s >= 0 && n == length && memcmp(BUILTINS[r].descriptor + s, name, n) == 0) return r;
+    if (s < 0) continue;
+    uint32_t k = name_hash(BUILTINS[r].descriptor + s, n) % NAME_SLOTS;
+    while (name_rows[k] && !row_named(name_rows[k] - 1, BUILTINS[r].descriptor + s, n)) k = (k + 1) % NAME_SLOTS;
+    if (!name_rows[k]) name_rows[k] = (int16_t)(r + 1);
   }
+  name_rows_ready = 1;
+}
+
+int32_t builtin_find(const char* name, int32_t length) {
+  if (!name_rows_ready) name_rows_fill();
+  for (uint32_t k = name_hash(name, length) % NAME_SLOTS; name_rows[k]; k = (k + 1) % NAME_SLOTS)
+    if (row_named(name_rows[k] - 1, name, length)) return name_rows[k] - 1;
   return -1;
 }
 

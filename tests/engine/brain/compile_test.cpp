@@ -304,6 +304,15 @@ TEST(Builtins, AllNamesResolveWithTheirCounts) {
   }
 }
 
+TEST(Builtins, NamesThatAreNotBuiltinsAreNotFound) {
+  // Prefixes, extensions, other cases and empty names of real names.
+  for (const char* name : {"", "position_x_se", "position_x_sett", "Position_x_set", "abs ", "ab",
+                           "network_mismatchx", "3dbg", "x", "element"})
+    EXPECT_EQ(builtin_find(name, (int32_t)strlen(name)), -1) << name;
+  // Only the given length counts.
+  EXPECT_EQ(builtin_find("absolutely", 3), builtin_find("abs", 3));
+}
+
 TEST(Builtins, SynonymsCallTheSameHandler) {
   const char* groups[][3] = {
       {"above_ground_level", "agl", "aglevel"}, {"absolute_value", "abs", nullptr},

@@ -6,7 +6,9 @@
 
 #include "brain/compiler.h"
 #include "core/engine.h"
+#include "brain/builtins/state.h"
 #include "platform/codemem.h"
+#include "platform/watchdog.h"
 #include "project/project.h"
 #include "project/slot.h"
 
@@ -57,6 +59,9 @@ int32_t brain_call(int32_t element) {
     brain_entry_report(element, entry);
     return 0;
   }
-  brain_enter(slot, entry);
+  static uint32_t frame;
+  watchdog_call_begin(element, &frame, brain_enter_resume);
+  brain_enter(slot, entry, &frame);
+  if (watchdog_stopped()) RUNCTL.execute_depth = 0;  // unwound past any execute
   return 1;
 }

@@ -6,6 +6,7 @@
 
 #include "brain/builtins/builtins.h"
 #include "brain/compiler_internal.h"
+#include "brain/watch_lines.h"
 #include "core/engine.h"
 #include "platform/codemem.h"
 #include "project/project.h"
@@ -428,6 +429,7 @@ static int32_t compile_lines(const char* source, int32_t length) {
     ++number;
     line_normalise(s, n, &line);
     if (!line.length) continue;
+    watch_lines_mark(CODEGEN.write, number);
     text_copy(&t, &line);
     int32_t ok = 1;
     if (memchr(t.chars, '"', t.length)) {
@@ -467,6 +469,9 @@ int32_t brain_compile_source(const char* source, int32_t length, text* message) 
   if (ok) {
     BRAINC.write = CODEGEN.write;
     brain_entry_add(entry);
+    watch_lines_brain(entry);
+  } else {
+    watch_lines_cut(entry);
   }
   if (message) text_copy(message, &UNIT.message);
   return ok;

@@ -70,5 +70,7 @@ void brain_entries_clear(void);
 void brain_entry_add(uint32_t offset);
 // 1 when entry is the address of one of those entries and the area runs.
 int32_t brain_entry_valid(uint32_t entry);
-// Runs the code at `entry` with EDI = `slot` (thunk.S).
-extern "C" void brain_enter(int32_t* slot, uint32_t entry);
+// Runs the code at `entry` with EDI = `slot` (thunk.S), its frame kept in
+// *frame; brain_enter_resume is its return path, where a stopped brain ends.
+extern "C" void brain_enter(int32_t* slot, uint32_t entry, uint32_t* frame);
+extern "C" char brain_enter_resume[];

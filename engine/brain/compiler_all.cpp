@@ -6,8 +6,10 @@
 #include "brain/brainfile.h"
 #include "brain/compiler_internal.h"
 #include "brain/tick.h"
+#include "brain/watch_lines.h"
 #include "core/engine.h"
 #include "platform/codemem.h"
+#include "platform/watchdog.h"
 #include "project/project.h"
 #include "project/slot.h"
 #include "ui/panel.h"
@@ -21,6 +23,8 @@ void brain_compile_begin(void) {
   BRAINC.start = BRAINC.write = 0;
   BRAINC.literal_fill = 0;
   brain_entries_clear();
+  watch_lines_clear();
+  watchdog_reset();
 }
 
 void brain_compile_end(void) { codemem_executable(); }
@@ -87,6 +91,7 @@ int32_t brains_compile_all(void) {
     }
     slot[W_BRAIN] = (int32_t)(uintptr_t)(BRAINC.area + BRAINC.start);
     text_copy(&path, brain_path(i));
+    watch_lines_element(i);
     // "-" is an element without a brain file of its own (the default camera
     // of a new project): it runs the empty brain, without an error box.
     int32_t none = path.length == 1 && path.chars[0] == '-';
@@ -100,9 +105,11 @@ int32_t brains_compile_all(void) {
     brain_failure_box(i, &message);
     BRAINC.area[BRAINC.start] = 0xC3;  // ret
     brain_entry_add(BRAINC.start);
+    watch_lines_brain(BRAINC.start);
     BRAINC.write = ++BRAINC.start;
   }
 
+  watch_lines_element(-1);
   TICK.count = 0;
   for (int32_t i = 0; i < MAX_ELEMENTS; ++i) BRAINC.owner[i] = i;
   for (int32_t i = 0; i < 4096; ++i) BLOCKS.identity4096[i] = i;

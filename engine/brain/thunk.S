@@ -41,17 +41,23 @@ builtin_common:
         lea     4(%esp), %esp           // drop the index
         ret
 
-// void brain_enter(int32_t* slot, uint32_t entry): saves every register,
-// sets EDI to the slot, aligns the stack to 16 and calls the brain.
+// void brain_enter(int32_t* slot, uint32_t entry, uint32_t* frame): saves
+// every register, keeps its frame address in *frame, sets EDI to the slot,
+// aligns the stack to 16 and calls the brain. The watchdog stops a brain by
+// going on at brain_enter_resume with EBP = that frame.
         .globl  brain_enter
+        .globl  brain_enter_resume
 brain_enter:
         push    %ebp
         mov     %esp, %ebp
         pushal
+        mov     16(%ebp), %ecx
+        mov     %ebp, (%ecx)
         mov     8(%ebp), %edi
         mov     12(%ebp), %eax
         and     $-16, %esp
         call    *%eax
+brain_enter_resume:
         lea     -32(%ebp), %esp
         popal
         pop     %ebp

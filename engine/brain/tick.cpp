@@ -7,6 +7,7 @@
 #include "brain/compiler.h"
 #include "core/engine.h"
 #include "platform/surface.h"
+#include "platform/watchdog.h"
 #include "project/slot.h"
 #include "ui/panel.h"
 
@@ -37,7 +38,8 @@ void brain_tick(void) {
     BLOCKS.slots[i * SLOT_WORDS + W_STATUS] &= ~STATUS_EXTRA_ROT;
 
   int32_t count = tick_elements();
-  for (int32_t i = 0; i < count; ++i) {
+  watchdog_tick_begin();
+  for (int32_t i = 0; i < count && !watchdog_stopped(); ++i) {
     int32_t* slot = BLOCKS.slots + i * SLOT_WORDS;
     int32_t shared = TICK.network && TICK.delay <= 0 && (slot[W_NET_BITS] & SYNC_TAKES_PART);
     if (shared) net_tick_capture(i);
@@ -48,6 +50,7 @@ void brain_tick(void) {
     }
     if (shared) net_tick_apply(i);
   }
+  watchdog_tick_end();
   if (TICK.delay > 0) TICK.delay--;
   TICK.count++;
   net_tick_send();

@@ -10,6 +10,7 @@
 #include "brain/brainfile.h"
 #include "brain/compiler.h"
 #include "brain/tick.h"
+#include "brain/watch_lines.h"
 #include "builder/compiler.h"
 #include "builder/scramble.h"
 #include "core/engine.h"
@@ -18,6 +19,7 @@
 #include "media/joystick.h"
 #include "media/sound.h"
 #include "platform/surface.h"
+#include "platform/watchdog.h"
 #include "project/bytes.h"
 #include "project/project.h"
 #include "project/setup.h"
@@ -195,7 +197,7 @@ static void level_pictures(int32_t level, text* loading, text* complete) {
 }
 
 static void level_loop(void) {
-  for (int32_t i = 0; i < PRE_TICKS; ++i) brain_tick();
+  for (int32_t i = 0; i < PRE_TICKS && !watchdog_stopped(); ++i) brain_tick();
   SURFACE.suppress_flip = 1;
   frame_draw();
   SURFACE.suppress_flip = 0;
@@ -206,6 +208,11 @@ static void level_loop(void) {
   }
   uint32_t deadline = timer_ticks() + STEP_TICKS;
   for (;;) {
+    if (watchdog_stopped()) {  // a brain did not finish: the game ends
+      panel_report(watch_message());
+      ENGINE.exit_request = -3;
+      break;
+    }
     pump_messages();  // the typed-character queue is left alone: no Esc here
     race_update();
     collision_pass();

@@ -13,6 +13,7 @@
 #include "core/settings.h"
 #include "core/startup.h"
 #include "core/testrun.h"
+#include "platform/watchdog.h"
 #include "platform/window.h"
 #include "project/project.h"
 #include "project/slot.h"
@@ -232,6 +233,7 @@ int32_t headless_main(int argc, char** argv) {
 
   int32_t status = 0;
   if (HL.dump && !headless_dump(HL.dump)) status = 4;
+  if (watchdog_stopped()) status = 5;  // a brain did not finish: the run was stopped
   TESTRUN.options = TestRunOptions{};
   quality_save();
   if (shown) display_stop();

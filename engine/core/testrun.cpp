@@ -11,9 +11,11 @@
 #include "brain/builtins/state.h"
 #include "brain/compiler.h"
 #include "brain/tick.h"
+#include "brain/watch_lines.h"
 #include "core/engine.h"
 #include "media/joystick.h"
 #include "platform/surface.h"
+#include "platform/watchdog.h"
 #include "project/project.h"
 #include "project/setup.h"
 #include "project/slot.h"
@@ -162,6 +164,7 @@ static void wait_for(uint32_t deadline) {
 
 // Step B of the loop; returns 1 when the run ends after it (step C).
 static int32_t loop_step(void) {
+  if (watchdog_stopped()) return 1;  // a brain did not finish: no further step
   TESTRUN.steps++;
   if (TESTRUN.options.before_step) TESTRUN.options.before_step(TESTRUN.steps);
   pump_messages();
@@ -170,6 +173,7 @@ static int32_t loop_step(void) {
   collision_pass();
   joystick_poll();
   brain_tick();
+  if (watchdog_stopped()) return 1;
   if (ENGINE.exit_request != -1 || TEXTRT.last_scan_code == ESC_SCAN_CODE) return 1;
   if (TESTRUN.options.step_limit > 0 && TESTRUN.steps >= TESTRUN.options.step_limit) return 1;
   return 0;
@@ -183,7 +187,7 @@ static void draw(void) {
 void test_run(void) {
   TESTRUN.running = 1;
   prepare();
-  for (int32_t i = 0; i < PRE_TICKS; ++i) brain_tick();
+  for (int32_t i = 0; i < PRE_TICKS && !watchdog_stopped(); ++i) brain_tick();
 
   if (TESTRUN.options.fast) {
     while (!loop_step()) {
@@ -217,4 +221,5 @@ void test_run(void) {
   if (TESTRUN.options.after_loop) TESTRUN.options.after_loop();
   ending();
   TESTRUN.running = 0;
+  if (watchdog_stopped()) panel_report(watch_message());
 }

@@ -44,6 +44,11 @@ void codemem_executable(void) {
 
 int32_t codemem_is_writable(void) { return CODEMEM.writable; }
 
+void codemem_hold(int32_t hold) {
+  if (!CODEMEM.area || CODEMEM.writable) return;
+  mprotect(CODEMEM.area, AREA_MAPPED, hold ? PROT_READ : PROT_READ | PROT_EXEC);
+}
+
 uint32_t codemem_division_faults(void) { return CODEMEM.faults; }
 
 static void division_fault(int sig, siginfo_t* info, void* context) {

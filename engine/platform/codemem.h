@@ -14,6 +14,9 @@ void codemem_writable(void);
 void codemem_executable(void);
 // 1 while the area is writable.
 int32_t codemem_is_writable(void);
+// hold 1: brain code may not run (read only) until codemem_hold(0) makes the
+// executable area executable again. Safe inside a signal handler.
+void codemem_hold(int32_t hold);
 
 // Installs the SIGFPE handler that recovers from a division fault of the
 // brain division template (F7 F9) inside the code area: a zero divisor gives

@@ -3,6 +3,7 @@
 #include <stdio.h>
 
 #include "core/engine.h"
+#include "platform/watchdog.h"
 #include "ui/panel.h"
 
 // Widest "|"-separated line of s and the number of lines.
@@ -115,6 +116,7 @@ int32_t panel_message(const text* body, const text* label1, const text* label2) 
     screen_show_plain();
     answer = 1;
   } else {
+    watchdog_suspend();  // waiting for the user does not count for a brain
     message_box_draw(wrapped, first, second, 0);
     screen_show_plain();
     wait_mouse_release();
@@ -134,6 +136,7 @@ int32_t panel_message(const text* body, const text* label1, const text* label2) 
     display_clear();
     wait_mouse_release();
     flush_input();
+    watchdog_resume();
   }
   text_release(second);
   text_release(first);

@@ -12,6 +12,7 @@
 #include "media/joystick.h"
 #include "platform/ports.h"
 #include "platform/process.h"
+#include "platform/watchdog.h"
 #include "platform/window.h"
 #include "render/frame.h"
 #include "text/files.h"
@@ -69,7 +70,10 @@ static void nap(void) {
   nanosleep(&t, 0);
 }
 
+// The picture held still while the run waits for the user or the disk: the
+// watchdog does not count the time.
 static int32_t hold_begin(void) {
+  watchdog_suspend();
   frame_draw();
   int32_t volume = sound_volume_get();
   sound_volume_set(PAUSE_MUTED_VOLUME);
@@ -80,6 +84,7 @@ static void hold_end(int32_t volume) {
   sound_volume_set(volume);
   RUNCTL.frame_timer = timer_ticks() + FRAME_TIMER_AHEAD;
   RUNCTL.frame_timer_reset = 1;
+  watchdog_resume();
 }
 
 int32_t state_pause(int32_t*, int32_t, int32_t, int32_t, int32_t, int32_t) {
@@ -157,7 +162,9 @@ int32_t state_routine_play(int32_t*, int32_t name, int32_t, int32_t, int32_t, in
 
 int32_t state_routine_run(int32_t*, int32_t line, int32_t no_wait, int32_t, int32_t, int32_t) {
   text* command = globals_literal_text(line);
+  if (no_wait == 0) watchdog_suspend();  // waits for the program to end
   int32_t ok = process_start(command, no_wait == 0);
+  if (no_wait == 0) watchdog_resume();
   if (!ok) fprintf(stderr, "PROCESS: [%s] could not be started\n", text_cstr(command));
   text_release(command);
   return ok ? -1 : 0;

@@ -1,0 +1,184 @@
+// watchdog.cpp -- the brain watchdog: a periodic timer signal aimed at the
+// run loop's thread while a tick runs, the stop of brain code found running
+// past the limit, and the stop on return from a built-in.
+#include "platform/watchdog.h"
+
+#include <signal.h>
+#include <string.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <ucontext.h>
+#include <unistd.h>
+
+#include "platform/codemem.h"
+
+enum { PERIOD_MS = 100 };
+
+static struct {
+  int32_t installed;
+  int32_t timer_made;
+  timer_t timer;
+  pid_t tid;                    // the thread the timer signals
+  int32_t signal;               // the timer's signal number
+  volatile uint32_t calls;      // brain calls begun, resumes included
+  volatile uint32_t seen;       // calls when the timer last looked
+  volatile int64_t since_ms;    // when the timer first saw the current call
+  volatile int32_t armed;       // 1 inside a tick
+  volatile int32_t suspended;   // waits in progress
+  volatile int32_t pending;     // limit reached inside a built-in
+  volatile int32_t stopped;
+  volatile int32_t element;
+  volatile uint32_t offset;
+  uint32_t* frame;
+  uintptr_t resume;
+  struct sigaction previous_segv;
+} WATCH;
+
+static int64_t now_ms(void) {
+  struct timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return (int64_t)t.tv_sec * 1000 + t.tv_nsec / 1000000;
+}
+
+// Offset of ip in the code area, or -1 outside it.
+static int64_t area_offset(uintptr_t ip) {
+  uintptr_t area = (uintptr_t)codemem_area();
+  if (!area || ip < area || ip - area >= (uintptr_t)CODE_AREA_BYTES) return -1;
+  return (int64_t)(ip - area);
+}
+
+// Leaves the brain through the frame of brain_enter: its saved registers
+// are restored and it returns to the engine as if the brain had ended.
+static void stop_at(greg_t* r, uint32_t offset) {
+  WATCH.offset = offset;
+  WATCH.stopped = 1;
+  r[REG_EBP] = (greg_t)*WATCH.frame;
+  r[REG_ESP] = (greg_t)(*WATCH.frame - 32);
+  r[REG_EIP] = (greg_t)WATCH.resume;
+}
+
+static void watch_timer(int, siginfo_t*, void* context) {
+  if (!WATCH.armed || WATCH.suspended || WATCH.stopped || WATCH.pending) return;
+  if ((pid_t)syscall(SYS_gettid) != WATCH.tid) return;
+  int64_t now = now_ms();
+  if (WATCH.calls != WATCH.seen) {
+    WATCH.seen = WATCH.calls;
+    WATCH.since_ms = now;
+    return;
+  }
+  if (now - WATCH.since_ms < WATCHDOG_LIMIT_MS) return;
+  greg_t* r = ((ucontext_t*)context)->uc_mcontext.gregs;
+  int64_t at = area_offset((uintptr_t)(uint32_t)r[REG_EIP]);
+  if (at >= 0) {
+    stop_at(r, (uint32_t)at);
+    return;
+  }
+  // Inside a built-in or the engine: brain code may not run again, so the
+  // return into it faults and is stopped there.
+  WATCH.pending = 1;
+  codemem_hold(1);
+}
+
+static void watch_segv(int sig, siginfo_t* info, void* context) {
+  greg_t* r = ((ucontext_t*)context)->uc_mcontext.gregs;
+  int64_t at = area_offset((uintptr_t)(uint32_t)r[REG_EIP]);
+  if (WATCH.pending && at >= 0) {
+    WATCH.pending = 0;
+    codemem_hold(0);
+    stop_at(r, at > 0 ? (uint32_t)at - 1 : 0);  // inside the call that returned here
+    return;
+  }
+  // Not ours: the fault happens again under the previous disposition.
+  if (WATCH.previous_segv.sa_flags & SA_SIGINFO) {
+    if (WATCH.previous_segv.sa_sigaction) {
+      WATCH.previous_segv.sa_sigaction(sig, info, context);
+      return;
+    }
+  } else if (WATCH.previous_segv.sa_handler != SIG_DFL && WATCH.previous_segv.sa_handler != SIG_IGN &&
+             WATCH.previous_segv.sa_handler) {
+    WATCH.previous_segv.sa_handler(sig);
+    return;
+  }
+  signal(SIGSEGV, SIG_DFL);
+}
+
+static void watch_install(void) {
+  if (WATCH.installed) return;
+  WATCH.installed = 1;
+  WATCH.signal = SIGRTMIN + 4;
+  struct sigaction sa;
+  memset(&sa, 0, sizeof sa);
+  sa.sa_sigaction = watch_timer;
+  sa.sa_flags = SA_SIGINFO | SA_RESTART;
+  sigemptyset(&sa.sa_mask);
+  sigaction(WATCH.signal, &sa, 0);
+  sa.sa_sigaction = watch_segv;
+  sa.sa_flags = SA_SIGINFO | SA_NODEFER;
+  sigaction(SIGSEGV, &sa, &WATCH.previous_segv);
+}
+
+// The timer signals the calling thread; made again when ticks move to
+// another thread.
+static int32_t watch_timer_for_this_thread(void) {
+  pid_t tid = (pid_t)syscall(SYS_gettid);
+  if (WATCH.timer_made && WATCH.tid == tid) return 1;
+  if (WATCH.timer_made) timer_delete(WATCH.timer);
+  WATCH.timer_made = 0;
+  struct sigevent ev;
+  memset(&ev, 0, sizeof ev);
+  ev.sigev_notify = SIGEV_THREAD_ID;
+  ev.sigev_signo = WATCH.signal;
+  ev._sigev_un._tid = tid;
+  if (timer_create(CLOCK_MONOTONIC, &ev, &WATCH.timer) != 0) return 0;
+  WATCH.tid = tid;
+  WATCH.timer_made = 1;
+  return 1;
+}
+
+void watchdog_reset(void) {
+  if (WATCH.pending) codemem_hold(0);
+  WATCH.pending = 0;
+  WATCH.stopped = 0;
+  WATCH.suspended = 0;
+  WATCH.element = -1;
+  WATCH.offset = 0;
+  WATCH.calls++;
+}
+
+void watchdog_tick_begin(void) {
+  watch_install();
+  if (!watch_timer_for_this_thread()) return;
+  WATCH.calls++;
+  WATCH.armed = 1;
+  struct itimerspec t;
+  t.it_interval.tv_sec = 0;
+  t.it_interval.tv_nsec = PERIOD_MS * 1000000L;
+  t.it_value = t.it_interval;
+  timer_settime(WATCH.timer, 0, &t, 0);
+}
+
+void watchdog_tick_end(void) {
+  if (!WATCH.armed) return;
+  WATCH.armed = 0;
+  struct itimerspec t;
+  memset(&t, 0, sizeof t);
+  timer_settime(WATCH.timer, 0, &t, 0);
+}
+
+void watchdog_call_begin(int32_t element, uint32_t* frame, const void* resume) {
+  WATCH.frame = frame;
+  WATCH.resume = (uintptr_t)resume;
+  WATCH.element = element;
+  WATCH.calls++;
+}
+
+void watchdog_suspend(void) { WATCH.suspended++; }
+
+void watchdog_resume(void) {
+  if (WATCH.suspended > 0) WATCH.suspended--;
+  WATCH.calls++;
+}
+
+int32_t watchdog_stopped(void) { return WATCH.stopped; }
+int32_t watchdog_element(void) { return WATCH.element; }
+uint32_t watchdog_offset(void) { return WATCH.offset; }

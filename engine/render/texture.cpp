@@ -3,16 +3,16 @@
 #include "render/scene.h"
 #include "render/display.h"
 #include "render/pcx.h"
+#include "render/picture.h"
 #include "render/model3ds.h"
 #include "core/engine.h"
 #include "text/files.h"
 #include "text/text.h"
 #include <epoxy/gl.h>
-#include <stb_image.h>
 #include <stdio.h>
 #include <string.h>
 
-enum { TEXTURE_FILE_LIMIT = 16 << 20, TEXTURE_SIDE_LIMIT = 4096, TEXTURE_PLAIN_SIDE = 256 };
+enum { TEXTURE_FILE_LIMIT = 16 << 20, TEXTURE_PLAIN_SIDE = 256 };
 
 static std::vector<uint8_t> texture_read_file(const char* path) {
   std::vector<uint8_t> data;
@@ -29,59 +29,12 @@ static std::vector<uint8_t> texture_read_file(const char* path) {
   return data;
 }
 
-// Text form "P3": whitespace-separated numbers, '#' comments.
-static int32_t ppm_number(const std::vector<uint8_t>& d, size_t* at, int32_t* out) {
-  size_t i = *at;
-  for (;;) {
-    while (i < d.size() && (d[i] == ' ' || d[i] == '\t' || d[i] == '\r' || d[i] == '\n')) i++;
-    if (i < d.size() && d[i] == '#') { while (i < d.size() && d[i] != '\n') i++; continue; }
-    break;
-  }
-  if (i >= d.size() || d[i] < '0' || d[i] > '9') return 0;
-  int64_t v = 0;
-  while (i < d.size() && d[i] >= '0' && d[i] <= '9' && v < 100000000) v = v * 10 + (d[i++] - '0');
-  *at = i;
-  *out = (int32_t)v;
-  return 1;
-}
-
-static int32_t ppm_text_decode(const std::vector<uint8_t>& d, std::vector<uint32_t>* pixels, int32_t* width, int32_t* height) {
-  size_t at = 2;
-  int32_t w, h, maxv;
-  if (!ppm_number(d, &at, &w) || !ppm_number(d, &at, &h) || !ppm_number(d, &at, &maxv)) return 0;
-  if (w < 1 || h < 1 || w > TEXTURE_SIDE_LIMIT || h > TEXTURE_SIDE_LIMIT || maxv < 1 || maxv > 65535) return 0;
-  pixels->assign((size_t)w * h, 0);
-  for (int32_t i = 0; i < w * h; i++) {
-    int32_t c[3];
-    for (int k = 0; k < 3; k++) {
-      if (!ppm_number(d, &at, &c[k])) return 0;
-      c[k] = c[k] > maxv ? 255 : c[k] * 255 / maxv;
-    }
-    (*pixels)[i] = 0xFF000000u | (uint32_t)c[0] << 16 | (uint32_t)c[1] << 8 | (uint32_t)c[2];
-  }
-  *width = w;
-  *height = h;
-  return 1;
-}
-
 int32_t texture_decode_file(const char* path, std::vector<uint32_t>* pixels, int32_t* width, int32_t* height) {
+  // By content: a file named .bmp that holds another format is refused.
   std::vector<uint8_t> d = texture_read_file(path);
-  if (d.size() < 2) return 0;
-  if (d[0] == 'P' && d[1] == '3') return ppm_text_decode(d, pixels, width, height);
-  int w = 0, h = 0, n = 0;
-  if (!stbi_info_from_memory(d.data(), (int)d.size(), &w, &h, &n)) return 0;
-  if (w < 1 || h < 1 || w > TEXTURE_SIDE_LIMIT || h > TEXTURE_SIDE_LIMIT) return 0;
-  stbi_uc* rgba = stbi_load_from_memory(d.data(), (int)d.size(), &w, &h, &n, 4);
-  if (!rgba) return 0;
-  pixels->resize((size_t)w * h);
-  for (int i = 0; i < w * h; i++) {
-    const stbi_uc* p = rgba + i * 4;
-    (*pixels)[i] = 0xFF000000u | (uint32_t)p[0] << 16 | (uint32_t)p[1] << 8 | p[2];
-  }
-  stbi_image_free(rgba);
-  *width = w;
-  *height = h;
-  return 1;
+  if (d.size() >= 2 && d[0] == 'B' && d[1] == 'M') return picture_bmp_decode(d.data(), d.size(), pixels, width, height);
+  if (d.size() >= 2 && d[0] == 'P') return picture_ppm_decode(d.data(), d.size(), pixels, width, height);
+  return 0;
 }
 
 // Halves a picture by averaging 2 x 2 blocks.

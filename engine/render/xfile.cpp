@@ -1,10 +1,9 @@
-// xfile.cpp -- .x files through the importer, kept in the file's own
-// left-handed coordinates and winding.
+// xfile.cpp -- .x files into frames and meshes of the scene layer, from the
+// platform reader's model (the file's own left-handed coordinates and
+// winding).
 #include "render/xfile.h"
+#include "platform/ximport.h"
 #include "render/scene.h"
-#include <assimp/cimport.h>
-#include <assimp/postprocess.h>
-#include <assimp/scene.h>
 #include <ctype.h>
 #include <math.h>
 #include <stdio.h>
@@ -20,66 +19,58 @@ std::string xfile_folder(const char* path) {
   return s == std::string::npos ? std::string() : p.substr(0, s + 1);
 }
 
-static uint32_t xfile_colour(const aiMaterial* m) {
-  aiColor4D c(1, 1, 1, 1);
-  if (m) aiGetMaterialColor(m, AI_MATKEY_COLOR_DIFFUSE, &c);
-  auto ch = [](float f) { return (uint32_t)(f <= 0 ? 0 : f >= 1 ? 255 : f * 255.f + 0.5f); };
-  return ch(c.a) << 24 | ch(c.r) << 16 | ch(c.g) << 8 | ch(c.b);
-}
-
-static int32_t xfile_mesh(const aiScene* s, const aiMesh* am, const std::string& folder, int32_t quality) {
+static int32_t xfile_mesh(const XMesh& am, const std::string& folder, int32_t quality) {
   int32_t mi = scene_mesh_new();
-  const aiMaterial* mat = am->mMaterialIndex < s->mNumMaterials ? s->mMaterials[am->mMaterialIndex] : 0;
-  uint32_t colour = xfile_colour(mat);
-  aiString tex;
+  uint32_t colour = am.colour;
   int32_t textured = 0;
-  if (mat && aiGetMaterialTexture(mat, aiTextureType_DIFFUSE, 0, &tex, 0, 0, 0, 0, 0, 0) == AI_SUCCESS && tex.length) {
-    std::string name = tex.C_Str();
+  if (!am.texture.empty()) {
+    std::string name = am.texture;
     for (char& c : name) if (c == '\\') c = '/';
     SCENE.meshes[mi].texture = texture_load_named(folder.c_str(), name.c_str());
     textured = 1;
   }
-  for (unsigned f = 0; f < am->mNumFaces; f++) {
-    const aiFace& face = am->mFaces[f];
-    if (face.mNumIndices != 3) continue;
+  size_t vertices = am.position.size() / 3;
+  for (size_t f = 0; f + 3 <= am.triangles.size(); f += 3) {
     float p[3][3];
     int ok = 1;
     for (int k = 0; k < 3; k++) {
-      unsigned v = face.mIndices[k];
-      if (v >= am->mNumVertices) { ok = 0; break; }
-      p[k][0] = am->mVertices[v].x; p[k][1] = am->mVertices[v].y; p[k][2] = am->mVertices[v].z;
+      uint32_t v = am.triangles[f + k];
+      if (v >= vertices) { ok = 0; break; }
+      for (int c = 0; c < 3; c++) p[k][c] = am.position[(size_t)v * 3 + c];
     }
     if (!ok) continue;
     scene_mesh_triangle(mi, p[0], p[1], p[2], textured ? (colour | 0x00FFFFFF) : colour);
     SceneMesh& m = SCENE.meshes[mi];
     size_t base = m.uv.size() - 6;
-    for (int k = 0; k < 3; k++) {
-      unsigned v = face.mIndices[k];
-      if (am->mTextureCoords[0]) { m.uv[base + k * 2] = am->mTextureCoords[0][v].x; m.uv[base + k * 2 + 1] = am->mTextureCoords[0][v].y; }
-    }
+    if (am.uv.size() >= vertices * 2)
+      for (int k = 0; k < 3; k++) {
+        uint32_t v = am.triangles[f + k];
+        m.uv[base + k * 2] = am.uv[(size_t)v * 2];
+        m.uv[base + k * 2 + 1] = am.uv[(size_t)v * 2 + 1];
+      }
   }
   SCENE.meshes[mi].quality = quality;
   scene_mesh_normals(mi, 1.5708f);
   return mi;
 }
 
-static const aiScene* xfile_import(const char* path) {
-  const aiScene* s = aiImportFile(path, aiProcess_ConvertToLeftHanded | aiProcess_Triangulate);
-  if (!s || !s->mRootNode) {
-    if (s) aiReleaseImport(s);
-    return 0;
-  }
-  return s;
+// Reads the file; report: a file the reader died on is named on stderr
+// (X-visuals are reported by their caller, which falls back to the default).
+static int32_t xfile_import(const char* path, XModel* model, int32_t report) {
+  int32_t r = ximport_read(path, model);
+  if (r == XIMPORT_CRASHED && report) fprintf(stderr, "RENDER: [%s] the .x reader failed on this file\n", path);
+  return r == XIMPORT_READ;
 }
 
 typedef std::map<std::string, int32_t> FrameNames;
 
-static int32_t xfile_node(const aiScene* s, const aiNode* n, int32_t parent, const std::string& folder, int32_t quality,
+static int32_t xfile_node(const XModel& s, uint32_t node, int32_t parent, const std::string& folder, int32_t quality,
                           int32_t depth, FrameNames* names) {
   if (depth > 32) return 0;
+  const XNode& n = s.nodes[node];
   int32_t f = scene_frame_new(parent);
-  if (n->mName.length) names->emplace(n->mName.C_Str(), f);  // the first frame of a name wins
-  const aiMatrix4x4& t = n->mTransformation;  // row-major, column 3 the translation
+  if (!n.name.empty()) names->emplace(n.name, f);  // the first frame of a name wins
+  const float (&t)[4][4] = n.matrix;  // row-major, column 3 the translation
   SceneFrame& fr = SCENE.frames[f];
   for (int c = 0; c < 3; c++) {
     float col[3] = {t[0][c], t[1][c], t[2][c]};
@@ -89,13 +80,12 @@ static int32_t xfile_node(const aiScene* s, const aiNode* n, int32_t parent, con
   }
   fr.position[0] = t[0][3]; fr.position[1] = t[1][3]; fr.position[2] = t[2][3];
   int32_t count = 0;
-  for (unsigned i = 0; i < n->mNumMeshes; i++) {
-    if (n->mMeshes[i] >= s->mNumMeshes) continue;
-    int32_t mi = xfile_mesh(s, s->mMeshes[n->mMeshes[i]], folder, quality);
+  for (uint32_t mesh : n.meshes) {
+    int32_t mi = xfile_mesh(s.meshes[mesh], folder, quality);
     SCENE.frames[f].meshes.push_back(mi);
     count++;
   }
-  for (unsigned i = 0; i < n->mNumChildren; i++) count += xfile_node(s, n->mChildren[i], f, folder, quality, depth + 1, names);
+  for (uint32_t child : n.children) count += xfile_node(s, child, f, folder, quality, depth + 1, names);
   return count;
 }
 
@@ -154,40 +144,34 @@ static std::vector<int32_t> xfile_open_flags(const char* path) {
   return flags;
 }
 
-static void xfile_keys(const aiVectorKey* keys, unsigned n, std::vector<SceneKey>* out) {
-  for (unsigned k = 0; k < n; k++) {
-    SceneKey key = {(float)keys[k].mTime, {keys[k].mValue.x, keys[k].mValue.y, keys[k].mValue.z, 0}};
+static void xfile_keys(const std::vector<XKey>& keys, std::vector<SceneKey>* out) {
+  for (const XKey& k : keys) {
+    SceneKey key = {k.time, {k.value[0], k.value[1], k.value[2], k.value[3]}};
     out->push_back(key);
   }
   std::stable_sort(out->begin(), out->end(), [](const SceneKey& a, const SceneKey& b) { return a.time < b.time; });
 }
 
 // The file's animation sets, all driven by one time, on the instance frame.
-static void xfile_animations(const aiScene* s, const char* path, int32_t instance_frame, const FrameNames& names) {
-  if (!s->mNumAnimations) return;
+static void xfile_animations(const XModel& s, const char* path, int32_t instance_frame, const FrameNames& names) {
+  if (s.animations.empty()) return;
   std::vector<int32_t> open = xfile_open_flags(path);
   SceneAnimation an;
   an.time = 0;
   size_t flag = 0;
-  for (unsigned a = 0; a < s->mNumAnimations; a++) {
-    const aiAnimation* set = s->mAnimations[a];
+  for (const std::vector<XChannel>& set : s.animations) {
     size_t first_channel = an.channels.size();
     float lo = 0, hi = 0;
     int32_t any = 0;
-    for (unsigned c = 0; c < set->mNumChannels; c++, flag++) {
-      const aiNodeAnim* na = set->mChannels[c];
+    for (size_t c = 0; c < set.size(); c++, flag++) {
+      const XChannel& na = set[c];
       SceneChannel ch;
-      auto it = names.find(na->mNodeName.C_Str());
+      auto it = names.find(na.node);
       ch.frame = it == names.end() ? -1 : it->second;
       ch.closed = flag < open.size() ? !open[flag] : 1;
-      xfile_keys(na->mPositionKeys, na->mNumPositionKeys, &ch.position);
-      xfile_keys(na->mScalingKeys, na->mNumScalingKeys, &ch.scale);
-      for (unsigned k = 0; k < na->mNumRotationKeys; k++) {
-        const aiQuatKey& q = na->mRotationKeys[k];
-        SceneKey key = {(float)q.mTime, {q.mValue.w, q.mValue.x, q.mValue.y, q.mValue.z}};
-        ch.rotation.push_back(key);
-      }
-      std::stable_sort(ch.rotation.begin(), ch.rotation.end(), [](const SceneKey& x, const SceneKey& y) { return x.time < y.time; });
+      xfile_keys(na.position, &ch.position);
+      xfile_keys(na.scale, &ch.scale);
+      xfile_keys(na.rotation, &ch.rotation);
       for (const auto* keys : {&ch.position, &ch.scale, &ch.rotation})
         for (const SceneKey& k : *keys) {
           if (!any || k.time < lo) lo = k.time;
@@ -206,42 +190,52 @@ static void xfile_animations(const aiScene* s, const char* path, int32_t instanc
 }
 
 int32_t xfile_load(const char* path, int32_t parent, const char* texture_folder, int32_t quality) {
-  const aiScene* s = xfile_import(path);
-  if (!s) return 0;
+  XModel s;
+  if (!xfile_import(path, &s, 0)) return 0;
   FrameNames names;
   std::string folder = texture_folder ? texture_folder : xfile_folder(path);
-  int32_t n = xfile_node(s, s->mRootNode, parent, folder, quality, 0, &names);
+  int32_t n = xfile_node(s, 0, parent, folder, quality, 0, &names);
   if (parent >= 0 && parent < (int32_t)SCENE.frames.size()) xfile_animations(s, path, parent, names);
-  aiReleaseImport(s);
   return n;
 }
 
 // Every mesh of the file into one frame, node transforms applied to the points.
-static void xfile_flat_node(const aiScene* s, const aiNode* n, aiMatrix4x4 m, int32_t frame, const std::string& folder, int32_t quality, int32_t* count, int32_t depth) {
+typedef float XMatrix[4][4];
+
+static void xfile_multiply(const XMatrix a, const XMatrix b, XMatrix out) {
+  for (int r = 0; r < 4; r++)
+    for (int c = 0; c < 4; c++) {
+      float v = 0;
+      for (int k = 0; k < 4; k++) v += a[r][k] * b[k][c];
+      out[r][c] = v;
+    }
+}
+
+static void xfile_flat_node(const XModel& s, uint32_t node, const XMatrix parent, int32_t frame, const std::string& folder,
+                            int32_t quality, int32_t* count, int32_t depth) {
   if (depth > 32) return;
-  m = m * n->mTransformation;
-  for (unsigned i = 0; i < n->mNumMeshes; i++) {
-    if (n->mMeshes[i] >= s->mNumMeshes) continue;
-    int32_t mi = xfile_mesh(s, s->mMeshes[n->mMeshes[i]], folder, quality);
+  const XNode& n = s.nodes[node];
+  XMatrix m;
+  xfile_multiply(parent, n.matrix, m);
+  for (uint32_t mesh : n.meshes) {
+    int32_t mi = xfile_mesh(s.meshes[mesh], folder, quality);
     SceneMesh& me = SCENE.meshes[mi];
     for (size_t v = 0; v + 3 <= me.position.size(); v += 3) {
-      aiVector3D p(me.position[v], me.position[v + 1], me.position[v + 2]);
-      p = m * p;
-      me.position[v] = p.x; me.position[v + 1] = p.y; me.position[v + 2] = p.z;
+      float p[3] = {me.position[v], me.position[v + 1], me.position[v + 2]};
+      for (int r = 0; r < 3; r++) me.position[v + r] = m[r][0] * p[0] + m[r][1] * p[1] + m[r][2] * p[2] + m[r][3];
     }
     scene_mesh_normals(mi, 1.5708f);
     SCENE.frames[frame].meshes.push_back(mi);
     (*count)++;
   }
-  for (unsigned i = 0; i < n->mNumChildren; i++) xfile_flat_node(s, n->mChildren[i], m, frame, folder, quality, count, depth + 1);
+  for (uint32_t child : n.children) xfile_flat_node(s, child, m, frame, folder, quality, count, depth + 1);
 }
 
 int32_t xfile_load_flat(const char* path, int32_t frame, int32_t quality) {
-  const aiScene* s = xfile_import(path);
-  if (!s) return 0;
+  XModel s;
+  if (!xfile_import(path, &s, 1)) return 0;
   int32_t count = 0;
-  aiMatrix4x4 identity;
-  xfile_flat_node(s, s->mRootNode, identity, frame, xfile_folder(path), quality, &count, 0);
-  aiReleaseImport(s);
+  const XMatrix identity = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  xfile_flat_node(s, 0, identity, frame, xfile_folder(path), quality, &count, 0);
   return count;
 }

@@ -7,6 +7,7 @@
 #include "brain/builtins/builtins.h"
 #include "brain/compiler_internal.h"
 #include "brain/watch_lines.h"
+#include "brain/linemap.h"
 #include "core/engine.h"
 #include "platform/codemem.h"
 #include "project/project.h"
@@ -209,8 +210,10 @@ static int32_t statement_rewrite(text* t, char if_test[3]) {
 
 // ---- statements -----------------------------------------------------------------------------
 
-static int32_t control_push(uint32_t p) {
+// The source line of the open if travels with its entry (nesting messages).
+static int32_t control_push(uint32_t p, int32_t line) {
   if (UNIT.control_depth >= BRAIN_CONTROL_DEPTH - 1) return fail("If...endif nesting too deep!");
+  UNIT.control_line[UNIT.control_depth] = line;
   UNIT.control[UNIT.control_depth++] = p;
   return 1;
 }
@@ -228,7 +231,7 @@ static void label_pad(const char* s, int32_t n, char out[LABEL_NAME_BYTES]) {
 static int32_t goto_statement(const text* t, int32_t line) {
   int32_t n = t->length - 5;
   if (n > LABEL_NAME_BYTES) return fail("Labels can't be longer than 16 characters");
-  if (UNIT.goto_count >= BRAIN_GOTO_MAX) return fail("Brain code area full!");
+  if (UNIT.goto_count >= BRAIN_GOTO_MAX) return fail(linemap_full_message(CODEGEN.write));
   brain_goto* g = &BRAIN_GOTOS[UNIT.goto_count];
   label_pad(t->chars + 5, n, g->name);
   g->offset = CODEGEN.write;
@@ -345,7 +348,7 @@ static int32_t assignment(const text* t, int32_t eq) {
   return 1;
 }
 
-static int32_t statement(text* t) {
+static int32_t statement(text* t, int32_t line) {
   char if_test[3];
   if (!statement_rewrite(t, if_test)) return 0;
   int32_t reduced;
@@ -355,14 +358,14 @@ static int32_t statement(text* t) {
     memcpy(cond.chars, t->chars + 2, cond.length);
     if (!expression_compile(&cond, &reduced)) return 0;
     uint32_t p = emit_if();
-    return control_push(p);
+    return control_push(p, line);
   }
   if (t->length == 4 && memcmp(t->chars, "else", 4) == 0) {
     uint32_t jump = emit_else();
     uint32_t p = control_pop();
     if (p == CONTROL_BOTTOM) return fail(NESTING_ERROR);
     emit_patch(p, CODEGEN.write);
-    return control_push(jump);
+    return control_push(jump, UNIT.control_line[UNIT.control_depth]);
   }
   if (t->length == 5 && memcmp(t->chars, "endif", 5) == 0) {
     uint32_t p = control_pop();
@@ -432,6 +435,11 @@ static int32_t compile_lines(const char* source, int32_t length) {
     watch_lines_mark(CODEGEN.write, number);
     text_copy(&t, &line);
     int32_t ok = 1;
+    // Lines that give code (the same order of forms as below) are mapped.
+    if (LINEMAP.recording && !BRAINC.editor_mode &&
+        (memchr(t.chars, '"', t.length) ||
+         (declaration_kind(&t) < 0 && (starts_with(&t, "goto ") || t.chars[t.length - 1] != ':'))))
+      linemap_statement(number, &t);
     if (memchr(t.chars, '"', t.length)) {
       ok = string_instruction(&t);
     } else if (declaration_kind(&t) >= 0) {
@@ -446,17 +454,29 @@ static int32_t compile_lines(const char* source, int32_t length) {
       static const char TAIL[] = ") editor";
       int32_t tn = (int32_t)sizeof TAIL - 1;
       if (t.length >= tn && memcmp(t.chars + t.length - tn, TAIL, tn) == 0) t.length -= tn - 1;
-      ok = statement(&t);
+      ok = statement(&t, number);
     }
-    if (ok && CODEGEN.full) ok = fail("Brain code area full!");
+    if (ok && CODEGEN.full) ok = fail(linemap_full_message(CODEGEN.write));
     if (!ok) {
-      if (strcmp(text_cstr(&UNIT.message), NESTING_ERROR) != 0) context_prepend(&line, number);
+      context_prepend(&line, number);
       return 0;
     }
   }
-  if (control_pop() != CONTROL_BOTTOM) return fail(NESTING_ERROR);
+  if (control_pop() != CONTROL_BOTTOM) {
+    // An if left open: the message names the innermost one's line.
+    fail(NESTING_ERROR);
+    int32_t open = UNIT.control_line[UNIT.control_depth];
+    line_reader again = {source, length, 0};
+    for (int32_t k = 1; line_next(&again, &s, &n); ++k)
+      if (k == open) {
+        line_normalise(s, n, &line);
+        context_prepend(&line, open);
+        break;
+      }
+    return 0;
+  }
   emit_return();
-  if (CODEGEN.full) return fail("Brain code area full!");
+  if (CODEGEN.full) return fail(linemap_full_message(CODEGEN.write));
   return labels_fix();
 }
 
@@ -464,12 +484,16 @@ int32_t brain_compile_source(const char* source, int32_t length, text* message) 
   unit_reset();
   if (!BRAINC.area) brain_compile_begin();
   uint32_t entry = BRAINC.write;
-  emit_setup(BRAINC.area, BRAINC.write, CODE_AREA_BYTES - RETURN_RESERVE);
+  emit_setup(BRAINC.area, BRAINC.write,
+             CODE_AREA_BYTES - RETURN_RESERVE -
+                 (LINEMAP.wanted || LINEMAP.debug_build ? LINEMAP_STUB_BYTES : 0));
+  if (LINEMAP.recording) linemap_begin(CODEGEN.write);
   int32_t ok = variables_collect(source, length) && compile_lines(source, length);
   if (ok) {
     BRAINC.write = CODEGEN.write;
     brain_entry_add(entry);
     watch_lines_brain(entry);
+    if (LINEMAP.recording) linemap_finish(CODEGEN.write);
   } else {
     watch_lines_cut(entry);
   }

@@ -5,6 +5,8 @@
 
 #include "brain/brainfile.h"
 #include "brain/compiler_internal.h"
+#include "brain/linemap.h"
+#include "debugger/debug.h"
 #include "brain/tick.h"
 #include "brain/watch_lines.h"
 #include "core/engine.h"
@@ -54,6 +56,7 @@ static void brain_failure_box(int32_t element, const text* message) {
 
 int32_t brains_compile_all(void) {
   TICK.picking = 0;
+  linemap_all_begin();
   brain_compile_begin();
   if (!BRAINC.area) return 0;
   int32_t count = project_element_count();
@@ -87,6 +90,7 @@ int32_t brains_compile_all(void) {
     int32_t* slot = BLOCKS.slots + SLOT_WORDS * i;
     if (BRAINC.owner[i] != i) {
       slot[W_BRAIN] = BLOCKS.slots[SLOT_WORDS * BRAINC.owner[i] + W_BRAIN];
+      if (LINEMAP.recording) linemap_keep(i, BRAINC.owner[i]);
       continue;
     }
     slot[W_BRAIN] = (int32_t)(uintptr_t)(BRAINC.area + BRAINC.start);
@@ -97,8 +101,10 @@ int32_t brains_compile_all(void) {
     int32_t none = path.length == 1 && path.chars[0] == '-';
     if (none ? brain_compile_source("", 0, &message) : brain_compile_file(&path, &message)) {
       BRAINC.start = BRAINC.write;
+      if (LINEMAP.recording) linemap_keep(i, i);
       continue;
     }
+    if (LINEMAP.debug_build) debug_compile_error(i, &message);
     // The failed brain does nothing: a single return at its start.
     BRAINC.error_flag = 1;
     BRAINC.failed++;
@@ -110,6 +116,7 @@ int32_t brains_compile_all(void) {
   }
 
   watch_lines_element(-1);
+  if (LINEMAP.debug_build) debug_compile_conditions();
   TICK.count = 0;
   for (int32_t i = 0; i < MAX_ELEMENTS; ++i) BRAINC.owner[i] = i;
   for (int32_t i = 0; i < 4096; ++i) BLOCKS.identity4096[i] = i;

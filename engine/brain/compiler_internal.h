@@ -38,6 +38,7 @@ struct BrainUnit {
   int32_t goto_count;
   int32_t control_depth;        // entries on the control stack above the bottom marker
   uint32_t control[BRAIN_CONTROL_DEPTH];
+  int32_t control_line[BRAIN_CONTROL_DEPTH];  // source line of each entry's if
   int32_t temp_next;            // next temporary of the statement
   int32_t last_temp;            // number of the last temporary written, -1 none
 };

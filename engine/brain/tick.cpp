@@ -6,6 +6,7 @@
 
 #include "brain/compiler.h"
 #include "core/engine.h"
+#include "debugger/debug.h"
 #include "platform/surface.h"
 #include "platform/watchdog.h"
 #include "project/slot.h"
@@ -47,6 +48,7 @@ void brain_tick(void) {
     if ((status & STATUS_ON) && !(status & STATUS_DISABLED)) {
       brain_call(i);
       slot[W_RUN_COUNT]++;
+      if (DEBUG_HOOK_FLAG) debug_after_brain(i);
     }
     if (shared) net_tick_apply(i);
   }

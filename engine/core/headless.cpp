@@ -13,6 +13,7 @@
 #include "core/settings.h"
 #include "core/startup.h"
 #include "core/testrun.h"
+#include "debugger/debug.h"
 #include "platform/watchdog.h"
 #include "platform/window.h"
 #include "project/project.h"
@@ -47,7 +48,9 @@ static void headless_usage(void) {
   fprintf(stderr,
           "usage: engine.dll --headless --project PATH --steps N [--keys SCRIPT] [--dump OUT]\n"
           "       engine.dll --window --project PATH [--steps N] [--keys SCRIPT] [--dump OUT]\n"
-          "key script lines: STEP down|up SCANCODE (blank lines and # comments ignored)\n");
+          "key script lines: STEP down|up SCANCODE (blank lines and # comments ignored)\n"
+          "debugger: [--debug] [--break ELEMENT:LINE]... [--watch ELEMENT:VARIABLE]...\n"
+          "          [--trace-lines ELEMENT]... [--debug-log FILE]\n");
 }
 
 // Parses a whole decimal number; 0 when the text is not one.
@@ -73,6 +76,8 @@ static int32_t headless_options(int argc, char** argv) {
     else if (!strcmp(a, "--dump") && value) HL.dump = argv[++i];
     else if (!strcmp(a, "--steps") && value) {
       if (!parse_int(argv[++i], &HL.steps) || HL.steps < 1) return 0;
+    } else if (int32_t taken = debug_option(argc, argv, &i)) {
+      if (taken < 0) return 0;
     } else return 0;
   }
   if (mode <= 0 || !HL.project) return 0;
@@ -135,6 +140,17 @@ static void headless_before_step(int32_t step) {
   }
 }
 
+// While the debugger holds a window run the step does not advance: the
+// script's keys of the next step are sent, one per pass of the hold.
+static int32_t headless_held_keys(void) {
+  if (HL.next_event >= HL.event_count) return 0;
+  if (HL.events[HL.next_event].step > TESTRUN.steps + 1) return 1;
+  const KeyEvent& e = HL.events[HL.next_event++];
+  window_key_inject(e.scan_code, e.down);
+  HL.held[e.scan_code] = (uint8_t)e.down;
+  return 1;
+}
+
 // After the loop: keys the script left down are released, so the run's
 // ending (which waits for the keyboard to be free) goes on.
 static void headless_after_loop(void) {
@@ -193,6 +209,8 @@ int32_t headless_main(int argc, char** argv) {
     return 2;
   }
   if (HL.keys && !headless_read_keys(HL.keys)) return 2;
+  if (!debug_options_done(HL.window)) return 2;
+  DEBUG.idle = headless_held_keys;
   if (!window_lock_instance()) {
     fprintf(stderr, "Zelko 3.2: another engine is running in this folder\n");
     return 1;

@@ -7,6 +7,7 @@
 #include "core/dispatch.h"
 #include "core/engine.h"
 #include "core/headless.h"
+#include "debugger/debug.h"
 #include "media/input.h"
 #include "net/net.h"
 #include "platform/window.h"
@@ -69,7 +70,7 @@ static int32_t startup_network(void) {
 }
 
 int engine_main(int argc, char** argv) {
-  if (argc > 1) return headless_main(argc, argv);
+  if (argc > 1 && !debug_command_line(argc, argv)) return headless_main(argc, argv);
   // One engine per folder, decided before anything reads or deletes a file.
   if (!window_lock_instance()) {
     fprintf(stderr, "Zelko 3.2: another engine is running in this folder\n");

@@ -13,6 +13,7 @@
 #include "brain/tick.h"
 #include "brain/watch_lines.h"
 #include "core/engine.h"
+#include "debugger/debug.h"
 #include "media/joystick.h"
 #include "platform/surface.h"
 #include "platform/watchdog.h"
@@ -174,6 +175,7 @@ static int32_t loop_step(void) {
   joystick_poll();
   brain_tick();
   if (watchdog_stopped()) return 1;
+  if (DEBUG.window) debug_tick_end();
   if (ENGINE.exit_request != -1 || TEXTRT.last_scan_code == ESC_SCAN_CODE) return 1;
   if (TESTRUN.options.step_limit > 0 && TESTRUN.steps >= TESTRUN.options.step_limit) return 1;
   return 0;

@@ -282,6 +282,15 @@ void window_pump_events(void) {
   }
 }
 
+static_assert((int)SDL_NUM_SCANCODES <= (int)WINDOW_KEY_STATE, "key state does not fit");
+
+void window_keys_save(uint8_t* out) {
+  memset(out, 0, WINDOW_KEY_STATE);
+  memcpy(out, WIN.held, sizeof WIN.held);
+}
+
+void window_keys_restore(const uint8_t* in) { memcpy(WIN.held, in, sizeof WIN.held); }
+
 void window_key_inject(int32_t scan_code, int32_t down) {
   window_events_start();
   const KeyRow* row = keymap_from_scan(scan_code);

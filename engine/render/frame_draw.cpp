@@ -1,6 +1,7 @@
 // frame_draw.cpp -- one frame: slots into the scene, 2D pre-pass, every
 // shown camera's view, read-back into the back buffer, 2D overlay, flip.
 #include "render/frame.h"
+#include "debugger/debug.h"
 #include "render/camera.h"
 #include "render/display.h"
 #include "render/layer2d.h"
@@ -216,6 +217,7 @@ void frame_draw(void) {
   }
   layer2d_overlay_pass();
   frame_debug_draw();
+  debug_watch_draw();
   if (!SURFACE.suppress_flip) surface_flip();
   frame_sound_commit();
 }

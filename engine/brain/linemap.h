@@ -51,7 +51,7 @@ struct BrainMap {
 struct LineMap {
   int32_t wanted;       // 1: this run asks for a debug build (set by the debugger)
   int32_t recording;    // 1: the compiler records the map of every brain
-  int32_t debug_build;  // 1: hooks before every statement line
+  int32_t debug_build;  // 1: hooks before every statement line (with recording)
   int32_t hooks;        // hook sequences written since the area start
   BrainMap current;     // the brain being compiled
   BrainMap* kept[MAX_ELEMENTS];  // per element after brains_compile_all, 0 none

@@ -141,10 +141,10 @@ static void headless_before_step(int32_t step) {
 }
 
 // While the debugger holds a window run the step does not advance: the
-// script's keys of the next step are sent, one per pass of the hold.
+// script's keys of the next step are sent, one per pass of the hold; 0
+// when there is none left for it.
 static int32_t headless_held_keys(void) {
-  if (HL.next_event >= HL.event_count) return 0;
-  if (HL.events[HL.next_event].step > TESTRUN.steps + 1) return 1;
+  if (HL.next_event >= HL.event_count || HL.events[HL.next_event].step > TESTRUN.steps + 1) return 0;
   const KeyEvent& e = HL.events[HL.next_event++];
   window_key_inject(e.scan_code, e.down);
   HL.held[e.scan_code] = (uint8_t)e.down;

@@ -68,8 +68,8 @@ struct Debug {
   int32_t selected;           // element the overlay shows
   int32_t shown_line;         // line the overlay marks (B toggles it)
   int32_t variable_cursor;    // variable row W adds to the watch line
-  // Called on every pass of a hold (the key script); 0 once it has no more
-  // keys, which lets a run without a real display go on.
+  // Called on every pass of a hold (the key script); 0 when it has no key
+  // for this hold, which lets a run without a real display go on.
   int32_t (*idle)(void);
   text brk_path;              // PROJECT.brk of the run's project
   text message;               // a line the overlay shows (condition errors)

@@ -17,7 +17,7 @@
 
 Debug DEBUG;
 
-enum { PAUSE_SCAN = 69, F8_SCAN = 66, VK_CTRL = 17 };
+enum { PAUSE_SCAN = 69, F8_SCAN = 66, VK_CTRL = 17, VK_PAUSE_KEY = 19, VK_F8_KEY = 119 };
 
 static const char CONDITION_CELL[] = "debug_condition_value";
 
@@ -148,7 +148,8 @@ static void debug_condition_compile(DebugBreak* b) {
     int32_t n = 0;
     for (int32_t i = 0; i < m->var_count; ++i)
       n += snprintf(source + n, sizeof source - n, "var %s=0\r\n", m->vars[i].name);
-    n += snprintf(source + n, sizeof source - n, "var %s=0\r\n%s=%s\r\n", CONDITION_CELL,
+    // In brackets: "cell=a=b" would assign a and drop "=b".
+    n += snprintf(source + n, sizeof source - n, "var %s=0\r\n%s=[%s]\r\n", CONDITION_CELL,
                   CONDITION_CELL, b->condition);
     uint32_t entry = BRAINC.write;
     if (brain_compile_source(source, n, &message)) {
@@ -159,8 +160,13 @@ static void debug_condition_compile(DebugBreak* b) {
       return;
     }
   }
-  for (int32_t i = 0; i < message.length; ++i)
-    if (message.chars[i] == '|') message.chars[i] = ' ';
+  // The message without the condition brain's line context.
+  const char* bar = (const char*)memchr(message.chars, '|', message.length);
+  if (bar) {
+    int32_t cut = (int32_t)(bar + 1 - message.chars);
+    memmove(message.chars, message.chars + cut, message.length - cut);
+    message.length -= cut;
+  }
   fprintf(debug_log(), "DEBUG: the condition of breakpoint %d %d does not compile: %s\n",
           (int)b->element, (int)b->line, text_cstr(&message));
   text_set(&DEBUG.message, "Condition error: ");
@@ -302,8 +308,8 @@ void debug_after_brain(int32_t element) {
 void debug_tick_end(void) {
   if (!DEBUG.window) return;
   int32_t scan = TEXTRT.last_scan_code;
-  int32_t pause = DEBUG.step_tick || scan == PAUSE_SCAN ||
-                  (scan == F8_SCAN && window_key_down(VK_CTRL));
+  int32_t pause = DEBUG.step_tick || scan == PAUSE_SCAN || window_key_down(VK_PAUSE_KEY) ||
+                  (window_key_down(VK_CTRL) && (scan == F8_SCAN || window_key_down(VK_F8_KEY)));
   if (!pause) return;
   DEBUG.step_tick = 0;
   fprintf(debug_log(), "step %d pause\n", (int)TESTRUN.steps);

@@ -289,7 +289,9 @@ void window_keys_save(uint8_t* out) {
   memcpy(out, WIN.held, sizeof WIN.held);
 }
 
-void window_keys_restore(const uint8_t* in) { memcpy(WIN.held, in, sizeof WIN.held); }
+void window_keys_restore(const uint8_t* in) {
+  for (int32_t i = 0; i < SDL_NUM_SCANCODES; ++i) WIN.held[i] = (uint8_t)(WIN.held[i] && in[i]);
+}
 
 void window_key_inject(int32_t scan_code, int32_t down) {
   window_events_start();

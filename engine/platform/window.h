@@ -30,8 +30,11 @@ int32_t keymap_scan_to_vk(int32_t scan_code);
 // the next window_pump_events. Used by input scripts of the headless run.
 void window_key_inject(int32_t scan_code, int32_t down);
 void window_show_cursor(int32_t show);
-// The held-key state, saved and put back whole (the debugger's pause keeps
-// the keys typed while paused away from the brains). WINDOW_KEY_STATE bytes.
+// The held-key state, saved and put back (the debugger's pause keeps the
+// keys typed while paused away from the brains): a key counts as held after
+// the restore only when it was held at the save and still is, so a key
+// pressed in between is up and a key let go in between stays up.
+// WINDOW_KEY_STATE bytes.
 enum { WINDOW_KEY_STATE = 512 };
 void window_keys_save(uint8_t* out);
 void window_keys_restore(const uint8_t* in);

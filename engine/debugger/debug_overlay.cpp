@@ -170,8 +170,8 @@ void debug_overlay_draw(void) {
   set_text_colour(WHITE_TEXT);
   overlay_text(4, LOW_Y2 + 6,
                DEBUG.message.length ? text_cstr(&DEBUG.message)
-                                    : "F8 go  F10 line  F11 tick  Tab elem  PgUp/Dn line  B break  "
-                                      "Home/End var  W watch  H hide  F12 shot",
+                                    : "F8 go F10 line F11 tick Tab elem PgUp/Dn B:break Home/End "
+                                      "W:watch H:hide",
                632);
   set_text_cursor(x, y);
   set_text_colour(colour);

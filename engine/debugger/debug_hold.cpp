@@ -11,16 +11,12 @@
 #include "debugger/debug.h"
 #include "platform/picture_png.h"
 #include "platform/surface.h"
+#include "platform/watchdog.h"
 #include "platform/window.h"
 #include "project/project.h"
 #include "project/slot.h"
 #include "text/files.h"
 #include "ui/panel.h"
-
-// Call points of the brain watchdog (its own strong definitions win): the
-// time the run stands in the debugger is not the brain's.
-__attribute__((weak)) void watchdog_suspend(void) {}
-__attribute__((weak)) void watchdog_resume(void) {}
 
 enum {
   SCAN_ESC = 1, SCAN_TAB = 15, SCAN_W = 17, SCAN_H = 35, SCAN_B = 48, SCAN_F8 = 66, SCAN_F10 = 68,

@@ -127,7 +127,8 @@ static int32_t debug_condition_holds(const DebugBreak* b, int32_t* slot) {
   if (!b->condition_entry) return 0;
   int32_t w = b->condition_offset / 4;
   int32_t saved = slot[w];
-  brain_enter(slot, b->condition_entry);
+  uint32_t frame;  // the watchdog keeps the outer brain call's frame
+  brain_enter(slot, b->condition_entry, &frame);
   int32_t value = slot[w];
   slot[w] = saved;
   return value != 0;

@@ -12,7 +12,7 @@ cd "$(dirname "$0")"
 PACKAGES=(
   g++-multilib cmake ninja-build pkgconf:i386
   libsdl2-dev:i386 libopenal-dev:i386 libenet-dev:i386 libepoxy-dev:i386 libgtest-dev:i386
-  libassimp-dev:i386 libstb-dev:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386 libegl-mesa0:i386
+  libassimp-dev:i386 libstb-dev:i386 libx11-dev:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386 libegl-mesa0:i386
   liblua5.4-dev:i386 libluajit-5.1-dev:i386
   qt6-base-dev libgtest-dev xvfb xauth xdotool fonts-dejavu-core python3 bc
 )

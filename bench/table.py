@@ -24,7 +24,8 @@ TARGETS = [
     ("sim_step", None, "max_s", 0.00015, None, "one step, 256 elements, all pairs"),
     ("render_draw_frame", "zelko@baseline", "vs_base", 1.3, None, "draw frame fps vs the baseline build"),
     ("render_draw_frame", None, "min_fps", 60, None, "draw frame fps (at load < 2)"),
-    ("render_first_frame_demo", None, "max_s", 0.25, None, "test run start to first frame, demo"),
+    ("render_first_frame_demo_x11", None, "max_s", 0.25, None,
+     "program start to first frame shown, demo, Xvfb without window manager"),
 ]
 
 

@@ -138,11 +138,16 @@ static uint32_t crc32_of(const uint8_t* p, size_t n) {
   return ~c;
 }
 
+// Step 1 comes after the run's first frame, which is drawn with its flip
+// held back; the first picture shown is the one of loop step 1, so the time
+// to the first frame is taken before step 2.
 static void bench_hook(int32_t step) {
+  if (step == 2) {
+    double now = viewrun_seconds();
+    first_frame_run = now - VIEWRUN.run_start;
+    first_frame_program = now - VIEWRUN.program_start;
+  }
   if (step != 1) return;
-  double now = viewrun_seconds();
-  first_frame_run = now - VIEWRUN.run_start;
-  first_frame_program = now - VIEWRUN.program_start;
   for (int32_t i = 0; i < timed_frames; i++) {
     double t = viewrun_seconds();
     frame_draw();  // reads the 3D frame back into the back buffer: the work is done on return
@@ -172,7 +177,7 @@ int main(int argc, char** argv) {
   }
   if ((mode == "frames" && argc == 4) || (mode == "first" && argc == 3)) {
     timed_frames = mode == "frames" ? atoi(argv[3]) : 0;
-    int32_t status = viewrun(argv[2], 1, bench_hook);
+    int32_t status = viewrun(argv[2], 2, bench_hook);
     if (status) return status;
     if (first_frame_run < 0) { fprintf(stderr, "bench_render: no frame was drawn\n"); return 4; }
     printf("FIGURES first_frame_s=%.4f from_program_start_s=%.4f", first_frame_run, first_frame_program);

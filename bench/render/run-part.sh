@@ -35,10 +35,23 @@ for scene in bench16 bench64 bench128 bench; do
        "fps=$(figure "$line" fps) visuals=$visuals triangles=$(( visuals * 512 )) size=640x480 renderer=$(figure "$line" renderer)"
 done
 
-for project in bench/bench demo/demo; do
-  l=$("$PROG" first "projects/$project.prj" 2>/dev/null | grep '^FIGURES')
+# The first picture shown: on the offscreen display, and on a virtual X
+# display without a window manager (Xvfb), full-screen as a test run from the
+# editor starts; "seconds" is from the program's start, which the editor's F5
+# is a few milliseconds before.
+first() {
+  local project=$1 name=$2 l f
+  shift 2
+  l=$("$@" "$PROG" first "projects/$project.prj" 2>/dev/null | grep '^FIGURES')
   rm -f quality.dat
-  f=$(figure "$l" first_frame_s)
-  echo "BENCH render_first_frame_${project%%/*} zelko seconds=$f checksum=00000000 round=$ROUND first_frame_s=$f" \
-       "program_start_to_first_frame_s=$(figure "$l" from_program_start_s)"
-done
+  f=$(figure "$l" from_program_start_s)
+  [ -n "$f" ] || return 0
+  echo "BENCH $name zelko seconds=$f checksum=00000000 round=$ROUND run_start_to_first_frame_s=$(figure "$l" first_frame_s)" \
+       "program_start_to_first_frame_s=$f"
+}
+first bench/bench render_first_frame_bench env
+first demo/demo render_first_frame_demo env
+if command -v xvfb-run >/dev/null; then
+  first demo/demo render_first_frame_demo_x11 xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
+    env SDL_VIDEODRIVER=x11
+fi

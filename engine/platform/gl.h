@@ -19,6 +19,9 @@ extern GlContext GLCTX;
 // message in error (size bytes) naming what is missing.
 int32_t gl_context_create(void* window, int32_t software, int32_t windowed, char* error, int32_t size);
 void gl_context_destroy(void);
+// 0 when the window's display is an X display without a window manager
+// (wm_x11.cpp): nothing would answer a full-screen request there.
+int32_t gl_window_manager_runs(void* window);
 void gl_make_current(void);
 // Uploads the 640 x 480 RGB565 picture and shows it in the window, scaled
 // with the aspect kept (black bars). Does nothing without a context.

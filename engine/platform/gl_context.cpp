@@ -60,14 +60,16 @@ int32_t gl_context_create(void* window, int32_t software, int32_t windowed, char
     SDL_SetWindowFullscreen(w, 0);
     SDL_SetWindowSize(w, 640, 480);
   } else {
-    // Without a window manager the full-screen request changes nothing, so
-    // the window first covers the desktop by its own place and size.
+    // Without a window manager the full-screen request changes nothing (and
+    // showing the window would wait for its answer), so the window covers
+    // the desktop by its own place and size, and asks only where one runs.
     SDL_DisplayMode desktop;
     if (SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(w) < 0 ? 0 : SDL_GetWindowDisplayIndex(w), &desktop) == 0) {
       SDL_SetWindowPosition(w, 0, 0);
       SDL_SetWindowSize(w, desktop.w, desktop.h);
     }
-    SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (gl_window_manager_runs(w)) SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    else SDL_SetWindowBordered(w, SDL_FALSE);
   }
   SDL_ShowWindow(w);
 

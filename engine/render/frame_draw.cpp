@@ -204,6 +204,7 @@ void frame_draw(void) {
         scene_frame_world(vp.frame, w);
         for (int k = 0; k < 2; k++) scene_frame_position(SCENE.hood_frames[k], w[0][3], w[1][3], w[2][3]);
         scene_render_root(vi, SCENE_ROOT_BACKGROUND);
+        scene_viewport_clear_depth(vi);  // the background stays behind every element
       }
       scene_render_root(vi, SCENE_ROOT_SOLID);
       scene_render_root(vi, SCENE_ROOT_TRANSLUCENT);

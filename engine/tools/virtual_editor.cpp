@@ -64,6 +64,11 @@ static void virtual_pump(void) {
 }
 
 // Set-up steps 1-3; 0 when the editor cannot run (no camera switched on).
+// The camera's position and angle words.
+static void camera_words(int32_t out[6]) {
+  if (VIRTUAL.camera >= 0) memcpy(out, slot_at(VIRTUAL.camera) + W_POS_X, 6 * sizeof(int32_t));
+}
+
 static int32_t setup(void) {
   memset(&VIRTUAL, 0, sizeof VIRTUAL);
   VIRTUAL.camera = -1;
@@ -103,6 +108,7 @@ static int32_t setup(void) {
   // Kept at once, so that an editor that never shows the free view still
   // puts the camera back where the project has it.
   free_view_save();
+  camera_words(VIRTUAL.camera_start);
   VIRTUAL.last_view = VIRTUAL_VIEW_FREE;
   if (SETTINGS.zoom <= 0) SETTINGS.zoom = 512;
   LAYER2D.editor_mode = 1;
@@ -251,6 +257,9 @@ static void markers_place(void) {
 static void draw(int32_t pointer_item) {
   if (ENGINE.window_active != 1) return;
   markers_place();
+  // The picture starts black: outside the camera's viewport nothing else
+  // draws, so the status lines and the menu bar would pile up.
+  surface_fill(0);
   SURFACE.suppress_flip = 1;
   frame_draw();
   SURFACE.suppress_flip = 0;
@@ -279,8 +288,16 @@ static int32_t tracked_kind(int32_t element) {
   return type == TYPE_OLD_SHAPE || type == TYPE_FLAT || type == TYPE_VISUAL || type == TYPE_XVISUAL;
 }
 
+// Notes a change of the camera's position or angles since `before` (in the
+// free view only: the axis views place the camera themselves).
+static void camera_check(const int32_t before[6]) {
+  if (VIRTUAL.camera < 0 || SETTINGS.view != VIRTUAL_VIEW_FREE || VIRTUAL.last_view != VIRTUAL_VIEW_FREE) return;
+  if (memcmp(before, slot_at(VIRTUAL.camera) + W_POS_X, 6 * sizeof(int32_t)) != 0) VIRTUAL.camera_touched = 1;
+}
+
 static void frame_cycle(void) {
   VIRTUAL.next_frame = timer_ticks();
+  int32_t before[6] = {0};
   for (;;) {
     if (tool_input_idle()) break;  // a used-up script ends as Esc
     virtual_pump();
@@ -288,15 +305,21 @@ static void frame_cycle(void) {
     int32_t scan = TEXTRT.last_scan_code;
     modifier_state();
     scan_held_key();
+    camera_words(before);
     if (virtual_input(scan)) break;
     int32_t esc_held = window_key_down(VK_ESC);
     if (esc_held) break;
+    camera_check(before);
+    // The automatic turn towards the selected element is the view's, not
+    // the camera's: it is not a change of the camera.
     if (!TEXTRT.held_key && VIRTUAL.camera >= 0 && VIRTUAL.selected != VIRTUAL.camera &&
         tracked_kind(VIRTUAL.selected))
       motion_track(slot_at(VIRTUAL.camera), (int32_t)(uintptr_t)slot_at(VIRTUAL.camera),
                    (int32_t)(uintptr_t)slot_at(VIRTUAL.selected), 0, 0, 0);
     LAYER2D.selected = VIRTUAL.selected;
+    camera_words(before);
     brain_tick();
+    camera_check(before);
     pump_messages();
     virtual_place_camera();
     draw(virtual_menu_item(TEXTRT.mouse_x, TEXTRT.mouse_y));
@@ -307,6 +330,9 @@ static void frame_cycle(void) {
 
 static void ending(void) {
   if (VIRTUAL.free_saved && VIRTUAL.camera >= 0) free_view_restore();
+  // A camera that only followed the selected element keeps its own place.
+  if (VIRTUAL.camera >= 0 && !VIRTUAL.camera_touched)
+    memcpy(slot_at(VIRTUAL.camera) + W_POS_X, VIRTUAL.camera_start, sizeof VIRTUAL.camera_start);
   fog_load();
   fog_apply();
   font_select(0);

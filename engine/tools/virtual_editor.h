@@ -72,6 +72,8 @@ struct VirtualState {
   int32_t last_view;               // view the camera was placed for last
   uint32_t next_frame;             // timer_ticks of the next frame
   int32_t frames;                  // frame cycles run
+  int32_t camera_start[6];         // the camera's position and angles after set-up
+  int32_t camera_touched;          // 1 once the user or a brain moved or turned the camera
 };
 extern VirtualState VIRTUAL;
 

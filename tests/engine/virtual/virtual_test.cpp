@@ -445,8 +445,10 @@ TEST(VirtualEngine, TopViewDragMovesTheGroupAndSavesTheView) {
 }
 
 TEST(VirtualEngine, OnlyEditorStatementsActAndTheCameraFollowsTrackedKinds) {
+  // The camera turns towards a selected visual while the editor runs, but
+  // a turn the user did not make is not written into its record.
   struct C { const char* name; int selected; bool camera_turns; };
-  const C cases[] = {{"a visual selected", 1, true}, {"a sprite selected", 2, false}};
+  const C cases[] = {{"a visual selected", 1, false}, {"a sprite selected", 2, false}};
   for (const C& c : cases) {
     const std::string tree = testenv_fresh_tree();
     const std::string prj = tree + "projects/br.prj";

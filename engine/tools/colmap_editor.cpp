@@ -182,6 +182,7 @@ void colmap_run_mode(void) {
 }
 
 void colmap_edit(void) {
+  PANEL.overlay = 0;  // the editor owns the screen: its pointer is drawn
   G = colmap_grid();
   TRACE.tx = TRACE.ty = 0;
   draw_table();
@@ -190,7 +191,7 @@ void colmap_edit(void) {
     // Steps 1-7: follow the pointer until a button is down or Esc.
     for (;;) {
       if (tool_input_idle()) { scan = SCAN_ESC; break; }
-      tool_input_pump();
+      tool_input_pump_quiet();  // one picture a pass, shown below
       buttons = TEXTRT.mouse_buttons & 3;
       read_typed_char();
       scan = TEXTRT.last_scan_code;
@@ -209,7 +210,7 @@ void colmap_edit(void) {
         TRACE.ty = clamp_value(ty, 0, PANEL_H - 1);
       }
       invert_traces();
-      screen_show_plain();
+      screen_show();  // with the pointer and the trace lines
       invert_traces();
       if (buttons || scan == SCAN_ESC) break;
     }

@@ -50,7 +50,7 @@ uint32_t colour_pick(uint32_t colour) {
   tool_input_release();
   for (;;) {
     if (tool_input_idle()) break;
-    tool_input_pump();
+    tool_input_pump_quiet();  // the picker presents its own picture
     read_typed_char();
     if (TEXTRT.last_scan_code == SCAN_ESC) break;
     int32_t pitch = 0;

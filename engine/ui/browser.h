@@ -26,6 +26,9 @@ void tool_input_clear(void);
 int32_t tool_input_pending(void);   // entries not yet used
 // present_and_pump, then the next scripted entry (if any) takes effect.
 void tool_input_pump(void);
+// The same without showing the panel screen: for tools that present their
+// own picture once per pass.
+void tool_input_pump_quiet(void);
 // A watcher called with each scripted entry's index once it took effect
 // (after the screen was shown): tests look at the screen there. 0: none.
 void tool_input_watch(void (*watcher)(int32_t entry));

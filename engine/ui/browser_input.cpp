@@ -56,6 +56,7 @@ static void input_step(int32_t show) {
 }
 
 void tool_input_pump(void) { input_step(1); }
+void tool_input_pump_quiet(void) { input_step(0); }
 
 int32_t tool_input_idle(void) {
   return ENGINE.headless && TOOLSCRIPT.next >= TOOLSCRIPT.count;

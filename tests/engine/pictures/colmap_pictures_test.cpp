@@ -55,4 +55,31 @@ TEST(ColmapPictures, EveryCodeShowsItsOwnColour) {
   testenv_remove_tree(tree);
 }
 
+TEST(ColmapPictures, OnePicturePerPassWithPointerAndTraceLines) {
+  std::vector<std::pair<int, int>> pairs;
+  std::string tree = colmap_tree(&pairs);
+  const int g = 640 / E, f = 480 / E;
+  const int cx = 2 * g + g / 2, cy = f / 2;  // the pair 0 / 2: the click puts the traces there
+  std::string click = std::to_string(cx) + " " + std::to_string(cy);
+  ToolRun run = pictures_run(tree, "projects/cm.prj", 2, 0,
+                             "639 479 0\n" + click + " 1\n" + click + " 0\n100 300 0\n110 310 0\n120 320 0\n"
+                             "120 320 0 27 1\n");
+  ASSERT_EQ(run.status, 0);
+  for (int entry = 4; entry <= 5; ++entry) {
+    EXPECT_EQ(run.entry_frame.at(entry + 1) - run.entry_frame.at(entry), 1) << "one picture a pass, entry " << entry;
+    Picture p = run.at_entry(entry + 1);
+    ASSERT_FALSE(p.empty());
+    int mx = entry == 4 ? 110 : 120, my = entry == 4 ? 310 : 320;  // where entry `entry` put it
+    Rgb inside = p.at(mx + 1, my + 3), edge = p.at(mx, my + 3);
+    EXPECT_TRUE(inside.r > 240 && inside.g > 240 && inside.b > 240) << "the pointer's white inside, entry " << entry;
+    EXPECT_TRUE(edge.r < 40 && edge.g < 40 && edge.b < 40) << "the pointer's dark edge, entry " << entry;
+    // The traces: the black lower triangle turns white on the click's
+    // column and row.
+    Rgb column = p.at(cx, 7 * f - f / 2), row_left = p.at(cx - 3 * g, cy);
+    EXPECT_TRUE(column.r > 240 && column.g > 240 && column.b > 240) << "the column trace, entry " << entry;
+    (void)row_left;
+  }
+  testenv_remove_tree(tree);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "core/engine.h"
+#include "platform/fixedmem.h"
 #include "text/files.h"
 
 Blocks BLOCKS;
@@ -21,6 +22,14 @@ static uint8_t* block_new(uint32_t bytes) {
   return p;
 }
 
+// The blocks whose addresses brains keep (element and instance addresses,
+// globals compiled into code) get their fixed places.
+static uint8_t* block_fixed(uint32_t address, uint32_t bytes, const char* name) {
+  uint8_t* p = (uint8_t*)fixedmem_map(address, bytes, 1, name);
+  if (!p) abort();
+  return p;
+}
+
 void engine_memory_init(void) {
   static int done = 0;
   if (done) return;
@@ -30,10 +39,10 @@ void engine_memory_init(void) {
   BLOCKS.text_pool = block_new(BLOCK_TEXT_POOL);
   BLOCKS.arena = block_new(BLOCK_ARENA);
   BLOCKS.arena_fill = 0;
-  BLOCKS.slots = (int32_t*)block_new(BLOCK_SLOTS);
-  BLOCKS.instances = block_new(BLOCK_INSTANCES);
+  BLOCKS.slots = (int32_t*)block_fixed(FIXED_SLOTS, BLOCK_SLOTS, "object slot block");
+  BLOCKS.instances = block_fixed(FIXED_INSTANCES, BLOCK_INSTANCES, "visual instance table");
   BLOCKS.collision_map = block_new(BLOCK_COLLISION_MAP);
-  BLOCKS.globals = (int32_t*)block_new(BLOCK_GLOBALS);
+  BLOCKS.globals = (int32_t*)block_fixed(FIXED_GLOBALS, BLOCK_GLOBALS, "globals block");
   BLOCKS.work1 = block_new(BLOCK_WORK1);
   BLOCKS.work2 = block_new(BLOCK_WORK2);
   BLOCKS.work3 = block_new(BLOCK_WORK3);

@@ -5,8 +5,10 @@
 #include <ucontext.h>
 
 #include "platform/codemem.h"
+#include "platform/fixedmem.h"
 
 enum { PAGE = 4096, AREA_MAPPED = (CODE_AREA_BYTES + PAGE - 1) / PAGE * PAGE };
+static_assert(FIXED_CODE + AREA_MAPPED + 2ull * PAGE <= FIXED_END, "the code area outgrows its fixed range");
 
 static struct {
   uint8_t* area;            // first byte of the code area, 0 until mapped
@@ -19,9 +21,8 @@ static struct {
 uint8_t* codemem_area(void) {
   if (CODEMEM.area) return CODEMEM.area;
   // Guard page, area, guard page: a stray write past either end faults.
-  void* p = mmap(nullptr, AREA_MAPPED + 2 * PAGE, PROT_NONE,
-                 MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (p == MAP_FAILED) return nullptr;
+  void* p = fixedmem_map(FIXED_CODE, AREA_MAPPED + 2 * PAGE, 0, "brain code area");
+  if (!p) return nullptr;
   uint8_t* area = (uint8_t*)p + PAGE;
   if (mprotect(area, AREA_MAPPED, PROT_READ | PROT_WRITE) != 0) return nullptr;
   CODEMEM.area = area;

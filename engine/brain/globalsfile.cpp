@@ -8,6 +8,7 @@
 #include "project/bytes.h"
 #include "project/project.h"
 #include "project/project_internal.h"
+#include "replay/replay.h"
 #include "text/files.h"
 
 // Both ends limited to the 2048 globals.
@@ -44,12 +45,15 @@ int32_t globals_load(const text* name, int32_t low, int32_t high) {
   range_limit(&low, &high);
   int32_t size = 0;
   uint8_t* b = bytes_read_whole(name, &size);
-  if (!b) return 0;
-  LineCursor c = {b, size, 0, 0};
+  if (!replay_value(RV_GLOBALS, b != 0)) {  // a replay gives the recorded content
+    bytes_free(b);
+    return 0;
+  }
+  LineCursor c = {b, b ? size : 0, 0, 0};
   text* line = text_new();
   for (int32_t g = low; g <= high; ++g) {
     line_next(&c, line);
-    BLOCKS.globals[g] = text_to_int(line);
+    BLOCKS.globals[g] = replay_value(RV_GLOBALS, text_to_int(line));
   }
   text_release(line);
   bytes_free(b);

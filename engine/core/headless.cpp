@@ -19,6 +19,7 @@
 #include "project/project.h"
 #include "project/slot.h"
 #include "render/display.h"
+#include "replay/replay.h"
 #include "text/files.h"
 #include "text/text.h"
 #include "ui/panel.h"
@@ -50,7 +51,9 @@ static void headless_usage(void) {
           "       engine.dll --window --project PATH [--steps N] [--keys SCRIPT] [--dump OUT]\n"
           "key script lines: STEP down|up SCANCODE (blank lines and # comments ignored)\n"
           "debugger: [--debug] [--break ELEMENT:LINE]... [--watch ELEMENT:VARIABLE]...\n"
-          "          [--trace-lines ELEMENT]... [--debug-log FILE]\n");
+          "          [--trace-lines ELEMENT]... [--debug-log FILE]\n"
+          "replays: [--record FILE] [--trace OUT | --trace-full OUT]; --replay FILE [--replay-force]\n"
+          "         instead of --steps and --keys; engine.dll --test-project PATH\n");
 }
 
 // Parses a whole decimal number; 0 when the text is not one.
@@ -78,11 +81,14 @@ static int32_t headless_options(int argc, char** argv) {
       if (!parse_int(argv[++i], &HL.steps) || HL.steps < 1) return 0;
     } else if (int32_t taken = debug_option(argc, argv, &i)) {
       if (taken < 0) return 0;
-    } else return 0;
+    } else if (replay_option(argc, argv, &i) != 1) return 0;
   }
   if (mode <= 0 || !HL.project) return 0;
   HL.window = mode == 2;
-  if (!HL.window && HL.steps < 1) return 0;  // without a window only the step limit ends a run
+  int32_t replaying = REPLAY_OPTIONS.replay != 0;
+  if (replaying && (HL.keys || REPLAY_OPTIONS.record)) return 0;  // the replay is the input
+  // Without a window only the step limit (or the replay's own) ends a run.
+  if (!HL.window && HL.steps < 1 && !replaying) return 0;
   return 1;
 }
 
@@ -164,8 +170,18 @@ static void headless_after_loop(void) {
   if (any) pump_messages();
 }
 
+// One word after a blank, by the address rule (element slots as E<index>,
+// instance and code addresses as offsets of their block).
+static void dump_word(FILE* f, int32_t word) {
+  char t[16];
+  rword_text(word, t);
+  fprintf(f, " %s", t);
+}
+
 static void dump_words(FILE* f, const char* name, const int32_t* slot, int32_t first) {
-  fprintf(f, "%s %d %d %d\n", name, (int)slot[first], (int)slot[first + 1], (int)slot[first + 2]);
+  fprintf(f, "%s", name);
+  for (int32_t k = 0; k < 3; ++k) dump_word(f, slot[first + k]);
+  fprintf(f, "\n");
 }
 
 // The state after the run: per element words 3-14, 22, 43 and the brain
@@ -190,12 +206,12 @@ static int32_t headless_dump(const char* path) {
     fprintf(f, "status %d\nruns %d\nvariables", (int)slot[W_STATUS], (int)slot[W_RUN_COUNT]);
     int32_t last = W_LAST_VARIABLE;
     while (last <= W_FIRST_VARIABLE && slot[last] == 0) ++last;
-    for (int32_t w = W_FIRST_VARIABLE; w >= last; --w) fprintf(f, " %d", (int)slot[w]);
+    for (int32_t w = W_FIRST_VARIABLE; w >= last; --w) dump_word(f, slot[w]);
     fprintf(f, "\n");
   }
   for (int32_t g = 0; g < GLOBALS_COUNT; g += 16) {
     fprintf(f, "globals %d", (int)g);
-    for (int32_t k = 0; k < 16; ++k) fprintf(f, " %d", (int)BLOCKS.globals[g + k]);
+    for (int32_t k = 0; k < 16; ++k) dump_word(f, BLOCKS.globals[g + k]);
     fprintf(f, "\n");
   }
   fprintf(f, "end\n");
@@ -204,6 +220,7 @@ static int32_t headless_dump(const char* path) {
 }
 
 int32_t headless_main(int argc, char** argv) {
+  if (golden_requested(argc, argv)) return golden_main(argc, argv);
   if (!headless_options(argc, argv)) {
     headless_usage();
     return 2;
@@ -247,10 +264,9 @@ int32_t headless_main(int argc, char** argv) {
   TESTRUN.options.step_limit = HL.steps;
   TESTRUN.options.before_step = headless_before_step;
   TESTRUN.options.after_loop = headless_after_loop;
-  dispatch_test_run();
-
-  int32_t status = 0;
-  if (HL.dump && !headless_dump(HL.dump)) status = 4;
+  int32_t status = replay_prepare();  // opens --record, --replay, --trace
+  if (status == 0) dispatch_test_run();
+  if (status == 0 && HL.dump && !headless_dump(HL.dump)) status = 4;
   if (watchdog_stopped()) status = 5;  // a brain did not finish: the run was stopped
   TESTRUN.options = TestRunOptions{};
   quality_save();

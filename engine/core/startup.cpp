@@ -13,6 +13,7 @@
 #include "platform/window.h"
 #include "render/display.h"
 #include "render/pcx.h"
+#include "replay/replay.h"
 #include "text/files.h"
 #include "text/text.h"
 #include "ui/panel.h"
@@ -70,7 +71,9 @@ static int32_t startup_network(void) {
 }
 
 int engine_main(int argc, char** argv) {
+  argc = replay_plain_options(argc, argv);  // --record FILE, --no-record
   if (argc > 1 && !debug_command_line(argc, argv)) return headless_main(argc, argv);
+  REPLAY_OPTIONS.record_lastrun = 1;  // a test run started by the editor records itself
   // One engine per folder, decided before anything reads or deletes a file.
   if (!window_lock_instance()) {
     fprintf(stderr, "Zelko 3.2: another engine is running in this folder\n");

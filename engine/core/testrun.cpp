@@ -23,6 +23,7 @@
 #include "render/display.h"
 #include "render/frame.h"
 #include "render/scene.h"
+#include "replay/replay.h"
 #include "text/files.h"
 #include "text/text.h"
 #include "ui/panel.h"
@@ -59,12 +60,14 @@ static text* data_path(const char* name) {
 // range, which is 0..0 at the start of a run: the first line fills global 0.
 static void globals_from_file(void) {
   text* name = text_set(text_new(), "temp/globvars.dat");
+  int32_t value = 0;
   if (file_exists(name) && file_open_read(3, name)) {
     file_select_input(3);
-    BLOCKS.globals[0] = text_to_int(read_line());
+    value = text_to_int(read_line());
     file_close(3);
     file_deselect_input();
   }
+  BLOCKS.globals[0] = replay_value(RV_GLOBVARS, value);
   text_release(name);
 }
 
@@ -89,6 +92,7 @@ void testrun_setup_passes(void) {
 
 static void prepare(void) {
   int32_t fast = TESTRUN.options.fast;
+  replay_run_begin();
   flush_input();
   wait_mouse_release();
   TESTRUN.panel_overlay = 1;
@@ -167,6 +171,7 @@ static void wait_for(uint32_t deadline) {
 static int32_t loop_step(void) {
   if (watchdog_stopped()) return 1;  // a brain did not finish: no further step
   TESTRUN.steps++;
+  replay_step_begin();
   if (TESTRUN.options.before_step) TESTRUN.options.before_step(TESTRUN.steps);
   pump_messages();
   read_typed_char();
@@ -174,6 +179,7 @@ static int32_t loop_step(void) {
   collision_pass();
   joystick_poll();
   brain_tick();
+  replay_step_end();
   if (watchdog_stopped()) return 1;
   if (DEBUG.window) debug_tick_end();
   if (ENGINE.exit_request != -1 || TEXTRT.last_scan_code == ESC_SCAN_CODE) return 1;
@@ -182,7 +188,9 @@ static int32_t loop_step(void) {
 }
 
 static void draw(void) {
+  replay_frame_begin();
   frame_draw();
+  replay_frame_end();
   TESTRUN.frames++;
 }
 
@@ -195,6 +203,7 @@ void test_run(void) {
     while (!loop_step()) {
     }
   } else {
+    replay_frame_begin();  // the first frame and the redraw requests, as drawing changes
     SURFACE.suppress_flip = 1;
     draw();
     SURFACE.suppress_flip = 0;
@@ -204,6 +213,7 @@ void test_run(void) {
       if ((slot[W_STATUS] & STATUS_ON) && shows_kind(slot, "d3f.")) slot[W_AREA_LEFT] = FRAME_REDRAW;
     }
     screen_show_plain();
+    replay_frame_end();
     uint32_t deadline = timer_ticks() + STEP_TICKS;
     for (;;) {
       if (loop_step()) break;
@@ -220,8 +230,10 @@ void test_run(void) {
       draw();
     }
   }
+  replay_loop_end();
   if (TESTRUN.options.after_loop) TESTRUN.options.after_loop();
   ending();
+  replay_run_end();
   TESTRUN.running = 0;
   if (watchdog_stopped()) panel_report(watch_message());
 }

@@ -3,6 +3,7 @@
 #include "media/joystick.h"
 
 #include <string.h>
+#include "replay/replay.h"
 
 Joysticks JOYSTICK;
 
@@ -22,6 +23,7 @@ void joystick_poll_one(int32_t k) {
 void joystick_poll(void) {
   if (!JOYSTICK.set_up) joystick_setup();
   for (int32_t k = 0; k < JOYSTICKS; ++k) joystick_poll_one(k);
+  replay_joystick();
 }
 
 int32_t joystick_any_button(void) {

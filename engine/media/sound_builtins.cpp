@@ -4,6 +4,7 @@
 #include "media/sound.h"
 #include "platform/audio.h"
 #include "project/slot.h"
+#include "replay/replay.h"
 
 int32_t sound_play_sound(int32_t*, int32_t e, int32_t, int32_t, int32_t, int32_t) {
   sound_element_play(slot_index(e));
@@ -16,7 +17,7 @@ int32_t sound_stop_sound(int32_t*, int32_t e, int32_t, int32_t, int32_t, int32_t
 }
 
 int32_t sound_sound_status(int32_t*, int32_t e, int32_t, int32_t, int32_t, int32_t) {
-  return sound_element_playing(slot_index(e)) ? -1 : 0;
+  return replay_value(RV_SOUND, sound_element_playing(slot_index(e)) ? -1 : 0);
 }
 
 int32_t sound_sound_mode_set(int32_t*, int32_t e, int32_t mode, int32_t, int32_t, int32_t) {

@@ -161,3 +161,16 @@ int32_t keymap_scan_to_vk(int32_t scan_code) {
   }
   return r->vk;
 }
+
+int32_t keymap_row_code(int32_t i) {
+  if (i < 0 || i >= KEY_ROW_COUNT) return 0;
+  int32_t earlier = 0;
+  for (int32_t j = 0; j < i; ++j) earlier += KEY_ROWS[j].scan == KEY_ROWS[i].scan;
+  return KEY_ROWS[i].scan + 256 * earlier;
+}
+
+int32_t keymap_row_of_code(int32_t code) {
+  for (int32_t i = 0; i < KEY_ROW_COUNT; ++i)
+    if (keymap_row_code(i) == code) return i;
+  return -1;
+}

@@ -18,3 +18,8 @@ const KeyRow* keymap_from_sdl(int32_t sdl_scancode);  // 0 for unknown keys
 const KeyRow* keymap_from_scan(int32_t scan_code);    // first row of that code
 // The virtual key a held row stands for, by the Num Lock state.
 int32_t keymap_row_vk(const KeyRow* row, int32_t num_lock);
+// Key codes of recordings: the PC scan code, plus 256 for a key whose scan
+// code an earlier row already has (keypad twins, right-hand Ctrl and Alt,
+// keypad Enter). 0 for no key.
+int32_t keymap_row_code(int32_t i);
+int32_t keymap_row_of_code(int32_t code);  // row index, -1 for none

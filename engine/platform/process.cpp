@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <string.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <SDL.h>
 
@@ -42,6 +43,20 @@ int32_t process_run_wait(const text* program, const text* argument) {
   pid_t pid;
   if (posix_spawn(&pid, path, 0, 0, argv, environ) != 0) return -1;
   return wait_end(pid);
+}
+
+int32_t process_run_list(char* const* argv) {
+  pid_t pid;
+  if (!argv || !argv[0] || posix_spawn(&pid, argv[0], 0, 0, argv, environ) != 0) return -1;
+  return wait_end(pid);
+}
+
+int32_t process_self_path(char* out, int32_t room) {
+  if (room < 2) return 0;
+  ssize_t n = readlink("/proc/self/exe", out, (size_t)room - 1);
+  if (n <= 0) return 0;
+  out[n] = 0;
+  return 1;
 }
 
 int32_t process_background_running(void) {

@@ -20,5 +20,11 @@ int32_t process_run_wait(const text* program, const text* argument);
 // Returns 1 when it was started, 0 when it could not be (empty line, no such
 // program, not executable).
 int32_t process_start(const text* command_line, int32_t wait);
+// Runs argv[0] (a path) with the arguments argv[1..] (0-terminated list) in
+// the current folder and waits: its exit status, -1 when it could not be
+// started or did not end normally.
+int32_t process_run_list(char* const* argv);
+// The running program's own file, NUL-terminated; 0 when unknown.
+int32_t process_self_path(char* out, int32_t room);
 // Collects background programs that have ended; returns how many still run.
 int32_t process_background_running(void);

@@ -32,7 +32,11 @@ static struct {
   int32_t mouse_x, mouse_y;    // cursor in screen pixels
   int32_t mouse_buttons;       // bit 0 left, bit 1 right
   int32_t cursor_shown;        // 1 while the cursor is visible
-} WIN = {0, 0, 0, {0}, 0, 320, 240, 0, 1};
+  int32_t replayed;            // 1 while input comes from a recording
+  int32_t replay_num_lock;     // Num Lock state of the recording
+  int32_t replay_escape;       // a real Esc arrived during a replay
+  uint32_t key_changes;        // counts key downs and ups
+} WIN = {0, 0, 0, {0}, 0, 320, 240, 0, 1, 0, 0, 0, 0};
 
 static int32_t window_env_headless(void) {
   const char* h = getenv("ZELKO_HEADLESS");
@@ -85,7 +89,10 @@ void* window_sdl(void) { return WIN.window; }
 
 // ---- keys ---------------------------------------------------------------
 
-static int32_t window_num_lock(void) { return (SDL_GetModState() & KMOD_NUM) != 0; }
+static int32_t window_num_lock(void) {
+  if (WIN.replayed) return WIN.replay_num_lock;
+  return (SDL_GetModState() & KMOD_NUM) != 0;
+}
 
 static int32_t window_held_sdl(int32_t sdl) { return sdl > 0 && sdl < SDL_NUM_SCANCODES && WIN.held[sdl]; }
 
@@ -167,9 +174,11 @@ static void window_key_event(SDL_Event* events, int32_t count, int32_t i, int32_
   int32_t sdl = k->keysym.scancode;
   if (sdl <= 0 || sdl >= SDL_NUM_SCANCODES) return;
   if (events[i].type == SDL_KEYUP) {
+    WIN.key_changes += WIN.held[sdl];
     WIN.held[sdl] = 0;
     return;
   }
+  WIN.key_changes += !WIN.held[sdl];
   WIN.held[sdl] = 1;
   const KeyRow* row = keymap_from_sdl(sdl);
   if (!row) return;
@@ -241,6 +250,20 @@ void window_show_cursor(int32_t show) {
 
 // ---- the pump -------------------------------------------------------------
 
+// During a replay the real input is left out; a real Esc asks to stop.
+static int32_t window_replay_drops(const SDL_Event* e) {
+  switch (e->type) {
+    case SDL_KEYDOWN:
+      if (e->key.keysym.scancode == SDL_SCANCODE_ESCAPE) WIN.replay_escape = 1;
+      return 1;
+    case SDL_KEYUP: case SDL_TEXTINPUT: case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
 void window_pump_events(void) {
   window_events_start();
   if (!WIN.events_ready) return;
@@ -250,6 +273,7 @@ void window_pump_events(void) {
   int32_t pending_text = 0;  // a key down left its character to a text event
   for (int32_t i = 0; i < count; ++i) {
     SDL_Event* e = &events[i];
+    if (WIN.replayed && window_replay_drops(e)) continue;
     switch (e->type) {
       case SDL_KEYDOWN:
       case SDL_KEYUP:
@@ -311,6 +335,44 @@ void window_key_inject(int32_t scan_code, int32_t down) {
   if (shift && ch >= 'a' && ch <= 'z') ch = (char)(ch - 'a' + 'A');
   e.text.text[0] = ch;
   SDL_PushEvent(&e);
+}
+
+void window_input_replayed(int32_t on) {
+  WIN.replayed = on ? 1 : 0;
+  WIN.replay_num_lock = 0;
+  WIN.replay_escape = 0;
+  memset(WIN.held, 0, sizeof WIN.held);
+  WIN.mouse_buttons = 0;
+}
+
+int32_t window_replay_escape(void) {
+  int32_t e = WIN.replay_escape;
+  WIN.replay_escape = 0;
+  return e;
+}
+
+uint32_t window_key_changes(void) { return WIN.key_changes; }
+
+int32_t window_key_code_held(int32_t code) {
+  const KeyRow* r = keymap_row(keymap_row_of_code(code));
+  return r ? window_held_sdl(r->sdl) : 0;
+}
+
+void window_key_code_set(int32_t code, int32_t down) {
+  const KeyRow* r = keymap_row(keymap_row_of_code(code));
+  if (!r || r->sdl <= 0 || r->sdl >= SDL_NUM_SCANCODES) return;
+  WIN.key_changes += WIN.held[r->sdl] != (down ? 1 : 0);
+  WIN.held[r->sdl] = down ? 1 : 0;
+  if (down) WIN.last_scan = r->scan;
+}
+
+int32_t window_num_lock_on(void) { return window_num_lock(); }
+void window_num_lock_set(int32_t on) { WIN.replay_num_lock = on ? 1 : 0; }
+
+void window_mouse_state(int32_t x, int32_t y, int32_t buttons) {
+  WIN.mouse_x = x < 0 ? 0 : x > 639 ? 639 : x;
+  WIN.mouse_y = y < 0 ? 0 : y > 479 ? 479 : y;
+  WIN.mouse_buttons = buttons & 7;
 }
 
 void window_message_box(const char* title, const char* message) {

@@ -38,6 +38,18 @@ void window_show_cursor(int32_t show);
 enum { WINDOW_KEY_STATE = 512 };
 void window_keys_save(uint8_t* out);
 void window_keys_restore(const uint8_t* in);
+
+// ---- replays: the run's input comes from a recording ----
+// While on, real key, text and mouse events are dropped (Esc only marks a
+// wish to stop, see window_replay_escape) and every key starts released.
+void window_input_replayed(int32_t on);
+int32_t window_replay_escape(void);             // 1 once after a real Esc
+uint32_t window_key_changes(void);              // grows whenever a key goes down or up
+int32_t window_key_code_held(int32_t code);     // key codes of keymap_row_code
+void window_key_code_set(int32_t code, int32_t down);
+int32_t window_num_lock_on(void);
+void window_num_lock_set(int32_t on);           // replayed Num Lock state
+void window_mouse_state(int32_t x, int32_t y, int32_t buttons);  // no pointer warp
 // Message before the display exists: stderr always; SDL's message box too
 // unless headless.
 void window_message_box(const char* title, const char* message);

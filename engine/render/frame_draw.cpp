@@ -9,6 +9,7 @@
 #include "platform/gl.h"
 #include "platform/surface.h"
 #include "project/slot.h"
+#include "replay/replay.h"
 #include "core/engine.h"
 #include "text/files.h"
 #include <epoxy/gl.h>
@@ -219,6 +220,7 @@ void frame_draw(void) {
   layer2d_overlay_pass();
   frame_debug_draw();
   debug_watch_draw();
+  replay_overlay();  // a window replay's step counter
   if (!SURFACE.suppress_flip) surface_flip();
   frame_sound_commit();
 }

@@ -3,6 +3,7 @@
 #include "media/joystick.h"
 #include "platform/clock.h"
 #include "platform/window.h"
+#include "replay/replay.h"
 #include "text/text.h"
 #include "text/text_internal.h"
 #include "ui/panel.h"
@@ -31,6 +32,7 @@ uint32_t timer_ticks(void) {
 // cursor is always read.
 void pump_messages(void) {
   window_pump_events();
+  replay_pump();  // records what the pump delivered, or puts the recording in its place
   int32_t x = 0, y = 0, buttons = 0;
   window_mouse(&x, &y, &buttons);
   TEXTRT.mouse_x = x > 639 ? 639 : x;
@@ -117,6 +119,7 @@ void modifier_state(void) {
 // The ring holds at most 15 unread entries (a full ring would look empty):
 // an entry arriving when 15 are unread is dropped, the older ones are kept.
 void typed_queue_push(int32_t character, int32_t scan_code) {
+  replay_typed(character, scan_code);
   int32_t next = (INPUT.write_pos + 1) % TYPED_QUEUE_SIZE;
   if (next == INPUT.read_pos) return;
   INPUT.queue[INPUT.write_pos] = (uint32_t)(character & 255) | ((uint32_t)(scan_code & 255) << 16);

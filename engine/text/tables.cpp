@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include "core/engine.h"
+#include "replay/replay.h"
 #include "text/files.h"
 
 Tables TABLES;
@@ -45,7 +46,8 @@ int32_t random_between(int32_t low, int32_t high) {
     const uint8_t* p = TABLES.random + TABLES.random_cursor - 1;
     word = (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
   }
-  uint32_t v = (TEXTRT.pump_counter * 65537u + word) >> 1;
+  uint32_t pumps = (uint32_t)replay_value(RV_PUMPS, (int32_t)TEXTRT.pump_counter);
+  uint32_t v = (pumps * 65537u + word) >> 1;
   return wrap_value((int32_t)v, low, high);
 }
 

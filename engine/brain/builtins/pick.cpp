@@ -12,13 +12,16 @@
 #include "project/slot.h"
 #include "render/layer2d.h"
 #include "render/scene_ops.h"
+#include "replay/replay.h"
 
 static int32_t slot_address(int32_t element) {
   if (element < 0 || element >= MAX_ELEMENTS || !BLOCKS.slots) return 0;
   return (int32_t)(uintptr_t)(BLOCKS.slots + element * SLOT_WORDS);
 }
 
-int32_t pick_pointer(void) { return slot_address(scene_pointer_element(TEXTRT.mouse_x, TEXTRT.mouse_y)); }
+int32_t pick_pointer(void) {
+  return slot_address(replay_value(RV_PICK, scene_pointer_element(TEXTRT.mouse_x, TEXTRT.mouse_y)));
+}
 
 // The brain tick's call point while some brain uses visual_picked.
 int32_t pick_update(void) { return pick_pointer(); }
@@ -39,9 +42,9 @@ int32_t pick_visual_ray(ASPECT_ARGS) {
   motion_to_world_by(rx, ry, rz, v);
   float origin[3] = {s[W_POS_X] / 512000.f, s[W_POS_Y] / 512000.f, s[W_POS_Z] / 512000.f};
   float direction[3] = {v[0] / 65536.f, v[1] / 65536.f, v[2] / 65536.f};
-  float point[3];
-  int32_t element;
-  if (!scene_ray_element(origin, direction, point, &element)) return 0;
+  float point[3] = {0, 0, 0};
+  int32_t element = -1;
+  if (!replay_ray(scene_ray_element(origin, direction, point, &element), point, &element)) return 0;
   if (a2 != 0) {
     int32_t* out = slot_checked(a2);
     for (int i = 0; i < 3; i++) {

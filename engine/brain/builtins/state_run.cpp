@@ -15,6 +15,7 @@
 #include "platform/watchdog.h"
 #include "platform/window.h"
 #include "render/frame.h"
+#include "replay/replay.h"
 #include "text/files.h"
 #include "text/text.h"
 
@@ -143,7 +144,7 @@ int32_t state_stop_task(int32_t*, int32_t, int32_t, int32_t, int32_t, int32_t) {
 }
 
 int32_t state_play_task_status(int32_t*, int32_t, int32_t, int32_t, int32_t, int32_t) {
-  return VIDEO.task_playing ? -1 : 0;
+  return replay_value(RV_VIDEO, VIDEO.task_playing ? -1 : 0);
 }
 
 // This build has no video decoder: a waited-for video returns at once and a
@@ -173,15 +174,15 @@ int32_t state_routine_run(int32_t*, int32_t line, int32_t no_wait, int32_t, int3
 // ---- hardware ports -------------------------------------------------------------
 
 int32_t state_input_b(int32_t*, int32_t p, int32_t, int32_t, int32_t, int32_t) {
-  return (int8_t)ports_read(p, 1);
+  return replay_value(RV_PORT, (int8_t)ports_read(p, 1));
 }
 
 int32_t state_input_w(int32_t*, int32_t p, int32_t, int32_t, int32_t, int32_t) {
-  return (int32_t)(ports_read(p, 2) & 0xFFFF);
+  return replay_value(RV_PORT, (int32_t)(ports_read(p, 2) & 0xFFFF));
 }
 
 int32_t state_input_d(int32_t*, int32_t p, int32_t, int32_t, int32_t, int32_t) {
-  return (int32_t)ports_read(p, 4);
+  return replay_value(RV_PORT, (int32_t)ports_read(p, 4));
 }
 
 int32_t state_output_b(int32_t*, int32_t p, int32_t v, int32_t, int32_t, int32_t) {

@@ -4,6 +4,7 @@
 #include "brain/builtins/builtins.h"
 #include "brain/tick.h"
 #include "project/slot.h"
+#include "replay/replay.h"
 
 TimeClock TIMECLOCK;
 
@@ -30,25 +31,25 @@ static struct tm local_now(void) {
 
 int32_t time_year(int32_t*, int32_t, int32_t, int32_t, int32_t, int32_t) {
   int32_t two = local_now().tm_year % 100;
-  return two < 50 ? 2000 + two : 1900 + two;
+  return replay_value(RV_CLOCK, two < 50 ? 2000 + two : 1900 + two);
 }
 
 int32_t time_month(int32_t*, int32_t, int32_t, int32_t, int32_t, int32_t) {
-  return local_now().tm_mon + 1;
+  return replay_value(RV_CLOCK, local_now().tm_mon + 1);
 }
 
 int32_t time_day(int32_t*, int32_t, int32_t, int32_t, int32_t, int32_t) {
-  return local_now().tm_mday;
+  return replay_value(RV_CLOCK, local_now().tm_mday);
 }
 
 int32_t time_hour(int32_t*, int32_t, int32_t, int32_t, int32_t, int32_t) {
-  return local_now().tm_hour;
+  return replay_value(RV_CLOCK, local_now().tm_hour);
 }
 
 int32_t time_minute(int32_t*, int32_t, int32_t, int32_t, int32_t, int32_t) {
-  return local_now().tm_min;
+  return replay_value(RV_CLOCK, local_now().tm_min);
 }
 
 int32_t time_second(int32_t*, int32_t, int32_t, int32_t, int32_t, int32_t) {
-  return local_now().tm_sec;
+  return replay_value(RV_CLOCK, local_now().tm_sec);
 }

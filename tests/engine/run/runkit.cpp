@@ -55,6 +55,11 @@ void runkit_write_col(const std::string& tree, uint32_t colour, int32_t quality)
   testenv_write(tree + "projects/t/t.col", map);
 }
 
+int32_t runkit_word(const std::string& w) {
+  if (!w.empty() && w[0] == 'E') return RUNKIT_ELEMENT + (int32_t)std::stol(w.substr(1));
+  return (int32_t)std::stol(w);
+}
+
 Dump runkit_read_dump(const std::string& path) {
   Dump d;
   std::ifstream in(path);
@@ -81,15 +86,16 @@ Dump runkit_read_dump(const std::string& path) {
       std::string rest;
       std::getline(in, rest);
       std::istringstream values(rest);
-      int32_t v;
-      while (values >> v) e->variables.push_back(v);
+      std::string v;
+      while (values >> v) e->variables.push_back(runkit_word(v));
     } else if (word == "globals") {
       std::string rest;
       std::getline(in, rest);
       std::istringstream values(rest);
-      int32_t first, v;
+      int32_t first;
+      std::string v;
       values >> first;
-      while (values >> v) d.globals.push_back(v);
+      while (values >> v) d.globals.push_back(runkit_word(v));
     } else if (word == "end") d.read = true;
   }
   return d;

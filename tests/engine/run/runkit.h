@@ -42,6 +42,10 @@ std::string runkit_write(const std::string& tree, const std::vector<RunElement>&
 // settings (clipping at 300 m, 3D background lines 0-479, no fog) with the
 // given background colour and quality word (0: the engine keeps its own).
 void runkit_write_col(const std::string& tree, uint32_t colour = 0xFF182838u, int32_t quality = 0);
+// A dump word: a number, or "E<index>" (an element's slot address) read as
+// RUNKIT_ELEMENT + index.
+enum : int32_t { RUNKIT_ELEMENT = 0x7E000000 };
+int32_t runkit_word(const std::string& w);
 Dump runkit_read_dump(const std::string& path);
 // Runs the engine in the tree with the given options; reads <tree>dump.txt.
 int runkit_run(const std::string& tree, const std::vector<std::string>& options, Dump* dump);

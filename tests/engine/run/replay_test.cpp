@@ -1,0 +1,252 @@
+// replay_test.cpp -- record and replay through the engine's command line:
+// a run recorded headless or in the window replays to the same trace (keys,
+// random numbers, what drawing changes), element addresses dump alike in
+// separate processes, a changed project or a broken file is refused, the
+// recorded pump counter drives random numbers, zelko-trace finds the first
+// differing step and word, and a project's golden tests run.
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "runkit.h"
+#include "testenv.h"
+
+namespace {
+
+const std::vector<std::string> ENV = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
+                                      "ALSOFT_DRIVERS=null"};
+
+// Element 0 reads the keyboard and draws random numbers into the globals;
+// element 1 keeps element addresses in its variables and a global; element
+// 2 is a frame, whose redraw word drawing counts down, read every step.
+std::vector<RunElement> game(const std::string& extra = "") {
+  return {{"input",
+           "var held=0\nvar r=0\nvar f=0\nf = element_index(first_element(), 2)\n"
+           "if keyboard(57)=-1\nheld=held+1\nendif\nr = random(1, 1000000)\n"
+           "global_set(timer(element), r)\nif timer(element)=12\nregister_set(f, 15, 4)\nendif\n"
+           "global_set(1000 + timer(element), register(f, 15))\n" + extra},
+          {"refs", "var a=0\nvar b=0\na = first_element()\nb = last_element()\nglobal_set(2000, b)\n"},
+          {"frame", ""}};
+}
+
+// The project of game() with element 2 made a frame element.
+std::string write_game(const std::string& tree, const std::string& extra = "") {
+  std::string text = runkit_project(game(extra));
+  std::string frame = "frame|-|";
+  size_t at = text.find(frame);
+  text.replace(at, frame.size(), "frame|./frames/default_.pcx|");
+  size_t type = text.find("|4||", at);
+  text.replace(type, 4, "|6||");
+  std::string path = tree + "projects/t/t.prj";
+  testenv_write(path, text);
+  return path;
+}
+
+int engine(const std::string& tree, std::vector<std::string> args, std::string* err = nullptr) {
+  std::string command = "exec ./engine.dll";
+  for (const auto& a : args) command += " '" + a + "'";
+  command += " 2>err.txt";
+  int status = testenv_run(tree, "/bin/sh", {"-c", command}, ENV, 60);
+  if (err) *err = testenv_read(tree + "err.txt");
+  return status;
+}
+
+const char* KEYS = "5 down 57\n15 up 57\n30 down 1\n";
+
+TEST(Replay, RecordedRunsReplayToTheSameTrace) {
+  for (const char* mode : {"--headless", "--window"}) {
+    std::string tree = testenv_fresh_tree();
+    std::string project = write_game(tree);
+    testenv_write(tree + "keys.txt", KEYS);
+    std::vector<std::string> record = {mode, "--project", project, "--keys", tree + "keys.txt",
+                                       "--record", tree + "run.rep", "--trace", tree + "t0.txt",
+                                       "--dump", tree + "d0.txt"};
+    if (!strcmp(mode, "--headless")) record.insert(record.end(), {"--steps", "100"});
+    ASSERT_EQ(engine(tree, record), 0) << mode;
+    std::string trace = testenv_read(tree + "t0.txt"), dump = testenv_read(tree + "d0.txt");
+    Dump d = runkit_read_dump(tree + "d0.txt");
+    ASSERT_EQ(d.steps, 30) << mode << ": Esc ends the run";
+    EXPECT_EQ(d.elements[0].variable(0), 10) << mode << ": Space held for steps 5 to 14";
+    if (!strcmp(mode, "--window"))  // frames drawn count the redraw word down
+      EXPECT_LT(d.globals[1020], 4) << mode;
+    else
+      EXPECT_EQ(d.globals[1020], 4) << mode;
+    // Three headless replays and one in the window follow the recording.
+    const char* replays[] = {"--headless", "--headless", "--headless", "--window"};
+    for (int k = 0; k < 4; ++k) {
+      std::string n = std::to_string(k + 1);
+      ASSERT_EQ(engine(tree, {replays[k], "--project", project, "--replay", tree + "run.rep",
+                              "--trace", tree + "t" + n + ".txt", "--dump", tree + "d" + n + ".txt"}),
+                0) << mode << " replay " << n;
+      EXPECT_EQ(testenv_read(tree + "t" + n + ".txt"), trace) << mode << " replay " << n;
+      EXPECT_EQ(testenv_read(tree + "d" + n + ".txt"), dump) << mode << " replay " << n;
+    }
+    testenv_remove_tree(tree);
+  }
+}
+
+TEST(Replay, SameReplayInTwoEnginesAtOnceGivesTheSameTraceAndAddresses) {
+  std::string trees[2] = {testenv_fresh_tree(), testenv_fresh_tree()};
+  std::string projects[2];
+  for (int k = 0; k < 2; ++k) projects[k] = write_game(trees[k]);
+  testenv_write(trees[0] + "keys.txt", KEYS);
+  ASSERT_EQ(engine(trees[0], {"--headless", "--project", projects[0], "--steps", "50", "--keys",
+                              trees[0] + "keys.txt", "--record", trees[0] + "run.rep"}), 0);
+  testenv_write(trees[1] + "run.rep", testenv_read(trees[0] + "run.rep"));
+  int pids[2];
+  for (int k = 0; k < 2; ++k)
+    pids[k] = testenv_start(trees[k], testenv_engine(trees[k]),
+                            {"--headless", "--project", projects[k], "--replay", trees[k] + "run.rep",
+                             "--trace", trees[k] + "t.txt", "--dump", trees[k] + "d.txt"}, ENV);
+  for (int k = 0; k < 2; ++k) ASSERT_EQ(testenv_wait(pids[k]), 0);
+  EXPECT_EQ(testenv_read(trees[0] + "t.txt"), testenv_read(trees[1] + "t.txt"));
+  std::string dump = testenv_read(trees[0] + "d.txt");
+  EXPECT_EQ(dump, testenv_read(trees[1] + "d.txt"));
+  // Element-valued variables and globals dump as element numbers.
+  EXPECT_NE(dump.find("element 1\n"), std::string::npos);
+  EXPECT_TRUE(std::regex_search(dump, std::regex("variables E0 E2\n"))) << dump;
+  EXPECT_TRUE(std::regex_search(dump, std::regex("globals 2000 E2 "))) << dump;
+  for (auto& t : trees) testenv_remove_tree(t);
+}
+
+TEST(Replay, ElementAddressesAreTheSameInSeparateProcesses) {
+  // Raw addresses: a brain stores first_element() as a plain number by
+  // adding 0, and the engine places the slots at the same address.
+  std::string trees[2] = {testenv_fresh_tree(), testenv_fresh_tree()};
+  int pids[2];
+  for (int k = 0; k < 2; ++k) {
+    std::string p = runkit_write(trees[k], {{"a", "var half=0\nvar e=0\ne = first_element()\nhalf = e / 2\n"}});
+    pids[k] = testenv_start(trees[k], "/bin/sh",
+                            {"-c", "exec ./engine.dll --headless --project '" + p +
+                                       "' --steps 3 --dump d.txt 2>err.txt"}, ENV);
+  }
+  for (int k = 0; k < 2; ++k) ASSERT_EQ(testenv_wait(pids[k]), 0);
+  Dump a = runkit_read_dump(trees[0] + "d.txt"), b = runkit_read_dump(trees[1] + "d.txt");
+  ASSERT_TRUE(a.read && b.read);
+  EXPECT_NE(a.elements[0].variable(0), 0);
+  EXPECT_EQ(a.elements[0].variable(0), b.elements[0].variable(0));
+  EXPECT_EQ(testenv_read(trees[0] + "err.txt").find("MEMORY:"), std::string::npos);
+  for (auto& t : trees) testenv_remove_tree(t);
+}
+
+TEST(Replay, ChangedProjectsAndBrokenFilesAreRefused) {
+  std::string tree = testenv_fresh_tree();
+  std::string project = write_game(tree);
+  ASSERT_EQ(engine(tree, {"--headless", "--project", project, "--steps", "5", "--record", tree + "run.rep"}), 0);
+  std::string good = testenv_read(tree + "run.rep");
+  struct Case { const char* what; std::string file; bool change_brain; bool force; int status; const char* message; };
+  Case cases[] = {
+      {"the recording itself", good, false, false, 0, ""},
+      {"a brain changed", good, true, false, 6, "The project changed since this replay was recorded."},
+      {"a brain changed, forced", good, true, true, 0, ""},
+      {"not a replay", "hello\n", false, false, 6, "is not a replay file"},
+      {"a record of no kind", good.substr(0, good.rfind("end")) + "q 1 2\n", false, false, 6, "not a record"},
+      {"a number too many", good.substr(0, good.rfind("end")) + "T 5 6\n", false, false, 6, "too many values"},
+      {"a line too long", good.substr(0, good.rfind("end")) + "T " + std::string(2000, '7') + "\n", false,
+       false, 6, "line too long"},
+      {"steps going back", good.substr(0, good.rfind("end")) + "s 2 0\n", false, false, 6, "steps out of order"},
+  };
+  for (const auto& c : cases) {
+    write_game(tree, c.change_brain ? "held=held+2\n" : "");
+    testenv_write(tree + "case.rep", c.file);
+    std::vector<std::string> args = {"--headless", "--project", project, "--replay", tree + "case.rep"};
+    if (c.force) args.push_back("--replay-force");
+    std::string err;
+    EXPECT_EQ(engine(tree, args, &err), c.status) << c.what << ": " << err;
+    if (*c.message) EXPECT_NE(err.find(c.message), std::string::npos) << c.what << ": " << err;
+  }
+  // --replay with --keys or --record is an option error.
+  EXPECT_EQ(engine(tree, {"--headless", "--project", project, "--replay", tree + "run.rep", "--record", tree + "x.rep"}), 2);
+  testenv_remove_tree(tree);
+}
+
+TEST(Replay, RandomNumbersFollowTheRecordedPumpCounter) {
+  std::string tree = testenv_fresh_tree();
+  std::string project = write_game(tree);
+  ASSERT_EQ(engine(tree, {"--headless", "--project", project, "--steps", "8", "--record", tree + "run.rep",
+                          "--dump", tree + "d0.txt"}), 0);
+  std::string file = testenv_read(tree + "run.rep");
+  // The run where the pumps between steps 5 and 6 were 1000 more (a pause, a
+  // panel box): the counter seen by the random draws of step 6 on differs.
+  std::string changed;
+  int step = 0;
+  std::istringstream lines(file);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.rfind("s ", 0) == 0) step = std::stoi(line.substr(2));
+    if (line.rfind("p ", 0) == 0 && step >= 6) {
+      std::istringstream w(line.substr(2));
+      long counter, draws;
+      w >> counter >> draws;
+      line = "p " + std::to_string(counter + 1000) + " " + std::to_string(draws);
+    }
+    changed += line + "\n";
+  }
+  ASSERT_NE(changed, file);
+  testenv_write(tree + "changed.rep", changed);
+  ASSERT_EQ(engine(tree, {"--headless", "--project", project, "--replay", tree + "changed.rep",
+                          "--dump", tree + "d1.txt"}), 0);
+  Dump a = runkit_read_dump(tree + "d0.txt"), b = runkit_read_dump(tree + "d1.txt");
+  // Global n holds the random number drawn when the brain's timer was n:
+  // 0..3 in the four first ticks, then n = step + 3.
+  for (int g = 0; g <= 11; ++g) {
+    if (g < 9) EXPECT_EQ(a.globals[g], b.globals[g]) << "global " << g;
+    else EXPECT_NE(a.globals[g], b.globals[g]) << "global " << g;
+  }
+  testenv_remove_tree(tree);
+}
+
+TEST(Replay, TraceDiffNamesTheFirstDifferingStepElementAndWord) {
+  std::string tool = std::string(ZELKO_ROOT) + "/tools/zelko-trace";
+  ASSERT_TRUE(testenv_exists(tool));
+  std::string tree = testenv_fresh_tree();
+  std::string project = write_game(tree);
+  // The second run holds Space from step 17: element 0's first variable
+  // (word 255) differs there first.
+  testenv_write(tree + "a.txt", "30 down 1\n");
+  testenv_write(tree + "b.txt", "17 down 57\n30 down 1\n");
+  for (const char* k : {"a", "b"})
+    ASSERT_EQ(engine(tree, {"--headless", "--project", project, "--steps", "40", "--keys",
+                            tree + k + ".txt", "--trace-full", tree + k + "-full.txt", }), 0);
+  for (const char* k : {"a", "b"})
+    ASSERT_EQ(engine(tree, {"--headless", "--project", project, "--steps", "40", "--keys",
+                            tree + k + ".txt", "--trace", tree + k + "-hash.txt"}), 0);
+  struct { std::string a, b; int status; std::string out; } cases[] = {
+      {"a-full.txt", "a-full.txt", 0, "identical (31 steps)\n"},
+      {"a-full.txt", "b-full.txt", 1, "step 17: element 0 word 255: 0 / 1\n"},
+      {"a-hash.txt", "b-hash.txt", 1, "step 17: element 0\n"},
+  };
+  for (const auto& c : cases) {
+    std::string command = "exec '" + tool + "' diff '" + tree + c.a + "' '" + tree + c.b + "' >out.txt";
+    EXPECT_EQ(testenv_run(tree, "/bin/sh", {"-c", command}), c.status) << c.a << " " << c.b;
+    EXPECT_EQ(testenv_read(tree + "out.txt"), c.out) << c.a << " " << c.b;
+  }
+  testenv_remove_tree(tree);
+}
+
+TEST(Replay, DemoGoldenTestsPassAndABrokenOneFails) {
+  std::string tree = testenv_fresh_tree();
+  std::string demo = tree + "projects/demo/";
+  std::string command = "exec ./engine.dll --test-project '" + demo + "demo.prj' >out.txt 2>err.txt";
+  ASSERT_EQ(testenv_run(tree, "/bin/sh", {"-c", command}, ENV), 0) << testenv_read(tree + "out.txt");
+  std::string out = testenv_read(tree + "out.txt");
+  EXPECT_NE(out.find("2 passed, 0 failed\n"), std::string::npos) << out;
+  // One number of a golden dump changed: that test fails and says where.
+  std::string golden = testenv_read(demo + "tests/idle.dump");
+  size_t at = golden.find("ticks ");
+  ASSERT_NE(at, std::string::npos);
+  golden.replace(at, 6, "ticks 9");
+  testenv_write(demo + "tests/idle.dump", golden);
+  EXPECT_EQ(testenv_run(tree, "/bin/sh", {"-c", command}, ENV), 7);
+  out = testenv_read(tree + "out.txt");
+  EXPECT_NE(out.find("idle: FAILED (line 3: expected \"ticks 9"), std::string::npos) << out;
+  EXPECT_NE(out.find("1 passed, 1 failed\n"), std::string::npos) << out;
+  testenv_remove_tree(tree);
+}
+
+}  // namespace

@@ -31,20 +31,11 @@ std::vector<RunElement> game(const std::string& extra = "") {
            "global_set(timer(element), r)\nif timer(element)=12\nregister_set(f, 15, 4)\nendif\n"
            "global_set(1000 + timer(element), register(f, 15))\n" + extra},
           {"refs", "var a=0\nvar b=0\na = first_element()\nb = last_element()\nglobal_set(2000, b)\n"},
-          {"frame", ""}};
+          {"frame", "", 1, 0, {{2, "./frames/default_.pcx"}, {36, "6"}}}};
 }
 
-// The project of game() with element 2 made a frame element.
 std::string write_game(const std::string& tree, const std::string& extra = "") {
-  std::string text = runkit_project(game(extra));
-  std::string frame = "frame|-|";
-  size_t at = text.find(frame);
-  text.replace(at, frame.size(), "frame|./frames/default_.pcx|");
-  size_t type = text.find("|4||", at);
-  text.replace(type, 4, "|6||");
-  std::string path = tree + "projects/t/t.prj";
-  testenv_write(path, text);
-  return path;
+  return runkit_write(tree, game(extra));
 }
 
 int engine(const std::string& tree, std::vector<std::string> args, std::string* err = nullptr) {

@@ -102,13 +102,13 @@ static Player* player_add(NetSession* s, int32_t number, const char* name, ENetP
   return p;
 }
 
-// Queues an event; a data event keeps a reference to its packet.
+// Queues an event; a data event keeps a reference to its packet. A full
+// queue drops the event and leaves the packet to its owner (service_event
+// frees it); the services below stop taking in traffic before that, so
+// only a burst of notices from one event can ever meet a full queue.
 static void queue_event(NetSession* s, int32_t kind, int32_t player, const char* name,
                         ENetPacket* packet, int32_t offset) {
-  if (s->queue_count == QUEUE_SIZE) {
-    if (packet && packet->referenceCount == 0) enet_packet_destroy(packet);
-    return;
-  }
+  if (s->queue_count == QUEUE_SIZE) return;
   Pending& q = s->queue[(s->queue_head + s->queue_count++) % QUEUE_SIZE];
   memset(&q, 0, sizeof q);
   q.event.kind = kind;
@@ -516,6 +516,14 @@ static void rejoin_deadline(NetSession* s) {
     if (p.number && p.number != s->me && !p.peer) host_lost_player(s, &p);
 }
 
+// Takes in what ENet has while the queue has room; the rest waits in ENet
+// (lock held).
+static void service_arrived(NetSession* s) {
+  ENetEvent ev;
+  while (s->queue_count < QUEUE_SIZE && enet_host_service(s->host, &ev, 0) > 0)
+    service_event(s, &ev);
+}
+
 // Hands out the oldest queued event (lock held).
 static int32_t queue_take(NetSession* s, NetEvent* out) {
   if (s->queue_count == 0) return 0;
@@ -537,8 +545,7 @@ int32_t netsession_poll(NetSession* s, int32_t wait_ms, NetEvent* out) {
       std::lock_guard<std::mutex> g(s->lock);
       if (queue_take(s, out)) return 1;
       if (!s->host) return 0;
-      ENetEvent ev;
-      while (s->queue_count == 0 && enet_host_service(s->host, &ev, 0) > 0) service_event(s, &ev);
+      service_arrived(s);
       rejoin_deadline(s);
       if (queue_take(s, out)) return 1;
     }
@@ -547,6 +554,13 @@ int32_t netsession_poll(NetSession* s, int32_t wait_ms, NetEvent* out) {
     enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
     enet_socket_wait(s->host->socket, &condition, (enet_uint32)(left < SLICE_MS ? left : SLICE_MS));
   }
+}
+
+int32_t netsession_service(NetSession* s) {
+  if (!s) return 0;
+  std::lock_guard<std::mutex> g(s->lock);
+  if (s->host) service_arrived(s);
+  return s->queue_count;
 }
 
 int32_t netsession_send_all(NetSession* s, const void* data, int32_t size) {

@@ -64,6 +64,9 @@ void netsession_close(NetSession* s);
 
 // Waits at most wait_ms for the next event; 1 with *out filled, 0 none.
 int32_t netsession_poll(NetSession* s, int32_t wait_ms, NetEvent* out);
+// Takes in what has arrived (relaying, acknowledging, queueing events for
+// the poll) without handing anything out; the number of events waiting.
+int32_t netsession_service(NetSession* s);
 // Sends a message to every other player. 0 when too long or no memory.
 int32_t netsession_send_all(NetSession* s, const void* data, int32_t size);
 

@@ -304,4 +304,43 @@ TEST(Session, DeadPeerIsNoticed) {
   netsession_close(quiet);
 }
 
+TEST(Session, FullEventQueueKeepsEveryMessage) {
+  // The host takes in traffic but nobody reads its events: its queue fills
+  // up, and every message is still handed out whole and in order later.
+  Machines m;
+  NetSession* h = netsession_host("127.0.0.1", 0, "unknown", 4);
+  ASSERT_NE(h, nullptr);
+  int32_t host = m.add(h);
+  int32_t a = m.join(host, "sender");
+  ASSERT_GE(a, 0);
+  ASSERT_TRUE(m.take(host, NETEVENT_JOINED));
+  m.open[host] = nullptr;  // from here on only serviced, never read
+  const int32_t sent = 600;
+  for (int32_t i = 0; i < sent; ++i) {
+    uint8_t payload[8] = {(uint8_t)i, (uint8_t)(i >> 8), 1, 2, 3, 4, 5, (uint8_t)~i};
+    ASSERT_TRUE(netsession_send_all(m.open[a], payload, sizeof payload));
+  }
+  int32_t waiting = 0;
+  uint32_t start = enet_time_get();
+  while (enet_time_get() - start < 1500) {
+    m.pump_once();  // the sender keeps its connection going
+    waiting = netsession_service(h);
+  }
+  EXPECT_GT(waiting, 200);
+  int32_t got = 0;
+  start = enet_time_get();
+  while (got < sent && enet_time_get() - start < (uint32_t)WAIT_MS) {
+    m.pump_once();
+    NetEvent ev;
+    if (!netsession_poll(h, 1, &ev)) continue;
+    ASSERT_EQ(ev.kind, NETEVENT_DATA);
+    ASSERT_EQ(ev.size, 8);
+    ASSERT_EQ(ev.data[0] | ev.data[1] << 8, got) << "out of order or lost";
+    ASSERT_EQ(ev.data[7], (uint8_t)~got);
+    got++;
+  }
+  EXPECT_EQ(got, sent);
+  m.open[host] = h;
+}
+
 }  // namespace

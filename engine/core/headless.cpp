@@ -14,6 +14,7 @@
 #include "core/startup.h"
 #include "core/testrun.h"
 #include "debugger/debug.h"
+#include "net/net.h"
 #include "platform/watchdog.h"
 #include "platform/window.h"
 #include "project/project.h"
@@ -53,7 +54,8 @@ static void headless_usage(void) {
           "debugger: [--debug] [--break ELEMENT:LINE]... [--watch ELEMENT:VARIABLE]...\n"
           "          [--trace-lines ELEMENT]... [--debug-log FILE]\n"
           "replays: [--record FILE] [--trace OUT | --trace-full OUT]; --replay FILE [--replay-force]\n"
-          "         instead of --steps and --keys; engine.dll --test-project PATH\n");
+          "         instead of --steps and --keys; engine.dll --test-project PATH\n"
+          "network: [--net host[:PORT] | --net join:ADDRESS[:PORT]] [--machine N] [--net-sim SETTINGS]\n");
 }
 
 // Parses a whole decimal number; 0 when the text is not one.
@@ -81,6 +83,9 @@ static int32_t headless_options(int argc, char** argv) {
       if (!parse_int(argv[++i], &HL.steps) || HL.steps < 1) return 0;
     } else if (int32_t taken = debug_option(argc, argv, &i)) {
       if (taken < 0) return 0;
+    } else if (int32_t taken = netrun_option(a, value)) {
+      if (taken < 0) return 0;
+      ++i;
     } else if (replay_option(argc, argv, &i) != 1) return 0;
   }
   if (mode <= 0 || !HL.project) return 0;
@@ -139,6 +144,7 @@ static int32_t headless_read_keys(const char* path) {
 // Before loop step `step`: the script's keys of that step (and any earlier
 // ones not sent yet) go through the window layer like typed keys.
 static void headless_before_step(int32_t step) {
+  netrun_pace(step);
   while (HL.next_event < HL.event_count && HL.events[HL.next_event].step <= step) {
     const KeyEvent& e = HL.events[HL.next_event++];
     window_key_inject(e.scan_code, e.down);
@@ -258,6 +264,12 @@ int32_t headless_main(int argc, char** argv) {
   ENGINE.selected_element = 0;
   text_copy(ENGINE.project_path, path);
   text_release(path);
+  if (!netrun_open()) {
+    if (shown) display_stop();
+    if (HL.window) window_destroy();
+    engine_memory_free();
+    return 6;
+  }
   dispatch_prepare_project();
 
   TESTRUN.options.fast = HL.window ? 0 : 1;
@@ -270,6 +282,7 @@ int32_t headless_main(int argc, char** argv) {
   if (watchdog_stopped()) status = 5;  // a brain did not finish: the run was stopped
   TESTRUN.options = TestRunOptions{};
   quality_save();
+  net_session_close();
   if (shown) display_stop();
   if (HL.window) window_destroy();
   engine_memory_free();

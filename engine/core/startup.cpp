@@ -3,6 +3,7 @@
 #include "core/startup.h"
 
 #include <stdio.h>
+#include <string.h>
 
 #include "core/dispatch.h"
 #include "core/engine.h"
@@ -71,6 +72,8 @@ static int32_t startup_network(void) {
 }
 
 int engine_main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (!strcmp(argv[i], "--local-session")) return localsession_main(argc, argv);
   argc = replay_plain_options(argc, argv);  // --record FILE, --no-record
   if (argc > 1 && !debug_command_line(argc, argv)) return headless_main(argc, argv);
   REPLAY_OPTIONS.record_lastrun = 1;  // a test run started by the editor records itself

@@ -28,6 +28,7 @@ enum {
   NET_SEND_EVERY = 90,           // ticks between sends when nothing arrives
   NET_NOTICES = 16,              // joined / left notices kept for the dialog
   NET_NOTICE_LENGTH = 96,
+  NET_DEFAULT_PORT = 47310,      // UDP port of a session unless told otherwise
 };
 
 // Synchronisation bits of slot word 37.
@@ -75,6 +76,26 @@ void net_session_start(NetSession* session, int32_t host);
 void net_state_clear(void);
 // Adds a notice line for the dialog ("\"%s\" has joined\r\n" ...).
 void net_notice(const char* line);
+// "address[:port]" into its parts (port NET_DEFAULT_PORT when left out); 0
+// when the address is empty or the port is not a number 1..65535.
+int32_t net_address_split(const char* text, char* address, int32_t capacity, uint16_t* port);
+
+// ---- netrun.cpp: network play for runs started with options ------------------
+// One command-line option: 1 taken (with its value), 0 not a network
+// option, -1 a network option with a bad value (message on stderr).
+// --net host[:PORT] | join:ADDRESS[:PORT], --machine N, --net-sim SETTINGS.
+int32_t netrun_option(const char* name, const char* value);
+// Opens the session the options ask for before the run (a joiner retries
+// while the host is not up yet); 1 done or nothing asked, 0 failed.
+int32_t netrun_open(void);
+// Headless network runs keep 30 steps a second so that the machines meet
+// in time; call before every step.
+void netrun_pace(int32_t step);
+
+// ---- localsession.cpp ----------------------------------------------------------
+// engine.dll --local-session N ...: a host and N-1 joiners on this machine;
+// the exit status of the session (the host's, or the first failure).
+int32_t localsession_main(int argc, char** argv);
 
 // ---- sync.cpp ------------------------------------------------------------------
 // Writes this machine's sync message into out (capacity bytes); its length.

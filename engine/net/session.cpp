@@ -17,7 +17,7 @@
 #include "platform/net_enet.h"
 #include "project/setup.h"
 
-enum { NET_DEFAULT_PORT = 47310, NET_JOIN_WAIT_MS = 5000, NET_POLL_MS = 50 };
+enum { NET_JOIN_WAIT_MS = 5000, NET_POLL_MS = 50 };
 
 static const char* const OK_BUTTON[1] = {" OK "};
 static std::thread NET_THREAD;  // the receive thread while a session is open
@@ -105,8 +105,7 @@ void net_session_close(void) {
   TICK.network = 0;
 }
 
-// "address[:port]" into its parts; 0 when the port is not a number 1..65535.
-static int32_t address_split(const char* text, char* address, int32_t capacity, uint16_t* port) {
+int32_t net_address_split(const char* text, char* address, int32_t capacity, uint16_t* port) {
   *port = NET_DEFAULT_PORT;
   snprintf(address, (size_t)capacity, "%s", text);
   char* colon = strrchr(address, ':');
@@ -124,7 +123,7 @@ static int32_t net_dialog(void) {
   const char* given = getenv("ZELKO_NET_ADDRESS");
   char address[128];
   uint16_t port;
-  if (!address_split(given && *given ? given : "127.0.0.1", address, sizeof address, &port)) {
+  if (!net_address_split(given && *given ? given : "127.0.0.1", address, sizeof address, &port)) {
     fprintf(stderr, "Network connection: bad address \"%s\"\n", given);
     return 0;
   }

@@ -33,6 +33,19 @@ static int32_t get32(const uint8_t* p) {
   return (int32_t)((uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24);
 }
 
+// The share of an error corrected in one tick: error >> shift, but at
+// least one unit for a positive error, so that a copy comes to rest on the
+// owner's value (the shift alone leaves errors of 1 .. 2^shift - 1 for
+// ever; negative ones already close). In 64 bits: received values are
+// anything a peer sends.
+static int32_t correction(int64_t error, int32_t shift) {
+  int64_t c = error >> shift;
+  if (c == 0 && error > 0) c = 1;
+  return (int32_t)c;
+}
+
+static int32_t add_wrapped(int32_t a, int32_t b) { return (int32_t)((uint32_t)a + (uint32_t)b); }
+
 // Bytes an element record carries after its index, by the flags.
 static int32_t record_bytes(int32_t flags) {
   int32_t n = 0;
@@ -247,9 +260,13 @@ static void apply_remote(int32_t element, int32_t* slot, int32_t flags, const in
   int32_t s = (flags & SYNC_POSITION_SMOOTH) >> 2, q = (flags & SYNC_ROTATION_SMOOTH) >> 6;
   for (int32_t c = 0; c < 3; ++c) {
     if (rvel) slot[W_VEL_X + c] = rvel[c];
-    if (rpos) slot[W_VEL_X + c] += (rpos[c] - slot[W_POS_X + c]) >> (s + 1);
+    if (rpos) slot[W_VEL_X + c] = add_wrapped(slot[W_VEL_X + c],
+                                              correction((int64_t)rpos[c] - slot[W_POS_X + c], s + 1));
     if (rspin) slot[W_SPIN_X + c] = rspin[c];
-    if (rrot) slot[W_SPIN_X + c] += motion_wrap(rrot[c] - slot[W_ROT_X + c]) >> (q + 1);
+    if (rrot) {
+      int32_t turn = (int32_t)((uint32_t)rrot[c] - (uint32_t)slot[W_ROT_X + c]);
+      slot[W_SPIN_X + c] = add_wrapped(slot[W_SPIN_X + c], correction(motion_wrap(turn), q + 1));
+    }
   }
   if (flags & SYNC_STATUS) {
     if ((rstatus & STATUS_ON) && !(slot[W_STATUS] & STATUS_ON)) snap(slot, flags, rpos, rrot);
@@ -262,8 +279,8 @@ static void apply_remote(int32_t element, int32_t* slot, int32_t flags, const in
   if ((flags & SYNC_FRAME) && rframe >= 0 && rframe < slot[W_FRAMES])
     slot[W_INSTANCE] = slot[W_FIRST_INSTANCE] + rframe * 64;
   for (int32_t c = 0; c < 3; ++c) {
-    if (flags & moves) slot[W_POS_X + c] += slot[W_VEL_X + c];
-    if (flags & turns) slot[W_ROT_X + c] = angle_normal(slot[W_ROT_X + c] + slot[W_SPIN_X + c]);
+    if (flags & moves) slot[W_POS_X + c] = add_wrapped(slot[W_POS_X + c], slot[W_VEL_X + c]);
+    if (flags & turns) slot[W_ROT_X + c] = angle_normal(add_wrapped(slot[W_ROT_X + c], slot[W_SPIN_X + c]));
   }
 }
 

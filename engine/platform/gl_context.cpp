@@ -59,6 +59,10 @@ int32_t gl_context_create(void* window, int32_t software, int32_t windowed, char
   if (windowed) {
     SDL_SetWindowFullscreen(w, 0);
     SDL_SetWindowSize(w, 640, 480);
+    // ZELKO_WINDOW_AT=X,Y places the window (the local session tiles them).
+    const char* at = getenv("ZELKO_WINDOW_AT");
+    int x, y;
+    if (at && sscanf(at, "%d,%d", &x, &y) == 2) SDL_SetWindowPosition(w, x, y);
   } else {
     // Without a window manager the full-screen request changes nothing (and
     // showing the window would wait for its answer), so the window covers

@@ -1,5 +1,6 @@
 // net_enet.cpp -- the multiplayer session layer over ENet (see net_enet.h).
 #include "platform/net_enet.h"
+#include "platform/net_sim.h"
 
 #include <SDL.h>
 #include <enet/enet.h>
@@ -417,6 +418,7 @@ NetSession* netsession_host(const char* bind_address, uint16_t port, const char*
     netsession_close(s);
     return 0;
   }
+  netsim_attach(s->host);
   s->is_host = 1;
   s->me = 1;
   s->host_number = 1;
@@ -439,6 +441,7 @@ NetSession* netsession_join(const char* address_text, uint16_t port, const char*
     netsession_close(s);
     return 0;
   }
+  netsim_attach(s->host);
   s->server = enet_host_connect(s->host, &address, 1, 0);
   if (!s->server) {
     netsession_close(s);
@@ -448,6 +451,7 @@ NetSession* netsession_join(const char* address_text, uint16_t port, const char*
   int32_t phase = 0;  // 0 connecting, 1 waiting for the welcome, 2 joined
   while (phase < 2 && (int32_t)(enet_time_get() - start) < timeout_ms) {
     ENetEvent ev;
+    netsim_flush(s->host);
     if (enet_host_service(s->host, &ev, SLICE_MS) <= 0) continue;
     if (ev.type == ENET_EVENT_TYPE_CONNECT && phase == 0) {
       uint8_t hello[18 + NETSESSION_NAME_MAX];
@@ -494,6 +498,7 @@ void netsession_close(NetSession* s) {
       uint32_t start = enet_time_get();
       while (enet_time_get() - start < 100 && enet_host_service(s->host, &ev, 10) >= 0)
         if (ev.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(ev.packet);
+      netsim_detach(s->host);
       enet_host_destroy(s->host);
       s->host = 0;
     }
@@ -519,6 +524,7 @@ static void rejoin_deadline(NetSession* s) {
 // Takes in what ENet has while the queue has room; the rest waits in ENet
 // (lock held).
 static void service_arrived(NetSession* s) {
+  netsim_flush(s->host);
   ENetEvent ev;
   while (s->queue_count < QUEUE_SIZE && enet_host_service(s->host, &ev, 0) > 0)
     service_event(s, &ev);

@@ -1,11 +1,14 @@
 // process.cpp -- program start with posix_spawn and an argument list, waits
-// with waitpid, and the background programs still running.
+// with waitpid, the background programs still running, and ending started
+// programs in order.
 #include "platform/process.h"
 
 #include <errno.h>
+#include <signal.h>
 #include <spawn.h>
 #include <string.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <SDL.h>
@@ -119,3 +122,50 @@ int32_t process_start(const text* command_line, int32_t wait) {
   if (window_sdl()) SDL_RaiseWindow((SDL_Window*)window_sdl());
   return 1;
 }
+
+int32_t process_spawn(const char* folder, char* const* argv, char* const* env) {
+  char* merged[512];
+  int32_t n = 0;
+  for (int32_t k = 0; env && env[k] && n < 32; ++k) merged[n++] = env[k];  // these win
+  for (char** e = environ; *e && n < 511; ++e) merged[n++] = *e;
+  merged[n] = 0;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (folder) posix_spawn_file_actions_addchdir_np(&actions, folder);
+  pid_t pid;
+  int failed = posix_spawn(&pid, argv[0], &actions, 0, argv, merged);
+  posix_spawn_file_actions_destroy(&actions);
+  return failed ? -1 : (int32_t)pid;
+}
+
+int32_t process_ended(int32_t pid, int32_t wait_ms, int32_t* status) {
+  for (int32_t waited = 0;; waited += 5) {
+    int s = 0;
+    pid_t r = waitpid((pid_t)pid, &s, WNOHANG);
+    if (r == (pid_t)pid || (r < 0 && errno != EINTR)) {
+      *status = r == (pid_t)pid && WIFEXITED(s) ? WEXITSTATUS(s) : -1;
+      return 1;
+    }
+    if (waited >= wait_ms) return 0;
+    struct timespec pause = {0, 5000000};
+    nanosleep(&pause, 0);
+  }
+}
+
+void process_stop(int32_t pid, int32_t hard) {
+  if (pid > 0) kill((pid_t)pid, hard ? SIGKILL : SIGTERM);
+}
+
+static volatile sig_atomic_t STOP_REQUESTED = 0;
+
+static void process_on_stop(int) { STOP_REQUESTED = 1; }
+
+void process_catch_stop(void) {
+  struct sigaction a;
+  memset(&a, 0, sizeof a);
+  a.sa_handler = process_on_stop;
+  sigemptyset(&a.sa_mask);
+  sigaction(SIGTERM, &a, 0);
+}
+
+int32_t process_stop_requested(void) { return STOP_REQUESTED; }

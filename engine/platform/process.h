@@ -28,3 +28,18 @@ int32_t process_run_list(char* const* argv);
 int32_t process_self_path(char* out, int32_t room);
 // Collects background programs that have ended; returns how many still run.
 int32_t process_background_running(void);
+
+// ---- programs started from an argument list, watched by the caller --------------
+// Starts argv[0] with the arguments argv (0-terminated) in folder, its
+// environment this one's plus env ("NAME=value" entries, 0-terminated, may
+// be 0). The process id, or -1 when it could not be started.
+int32_t process_spawn(const char* folder, char* const* argv, char* const* env);
+// Whether process pid has ended (waiting at most wait_ms); 1 with its exit
+// status in *status (-1 when it did not end normally), 0 still running.
+int32_t process_ended(int32_t pid, int32_t wait_ms, int32_t* status);
+// Asks process pid to end (SIGTERM), or ends it at once (SIGKILL) when hard.
+void process_stop(int32_t pid, int32_t hard);
+// From now on a request to end (SIGTERM) only raises a flag that
+// process_stop_requested reports, so the run can end in order.
+void process_catch_stop(void);
+int32_t process_stop_requested(void);

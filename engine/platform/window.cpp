@@ -383,3 +383,18 @@ void window_message_box(const char* title, const char* message) {
   if (ENGINE.headless || !WIN.video_ready) return;
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, message ? message : "", WIN.window);
 }
+
+int32_t window_desktop_size(int32_t* w, int32_t* h) {
+  *w = *h = 0;
+  if (window_env_headless()) return 0;
+  int32_t started = SDL_WasInit(SDL_INIT_VIDEO) == 0;
+  if (started && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
+  SDL_DisplayMode mode;
+  int32_t ok = SDL_GetDesktopDisplayMode(0, &mode) == 0;
+  if (ok) {
+    *w = mode.w;
+    *h = mode.h;
+  }
+  if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return ok;
+}

@@ -53,7 +53,9 @@ void window_mouse_state(int32_t x, int32_t y, int32_t buttons);  // no pointer w
 // Message before the display exists: stderr always; SDL's message box too
 // unless headless.
 void window_message_box(const char* title, const char* message);
-void* window_sdl(void);               // the SDL_Window*, or 0 when there is none
+void* window_sdl(void);
+// Size of the desktop in pixels; 0 when there is no display to ask.
+int32_t window_desktop_size(int32_t* w, int32_t* h);               // the SDL_Window*, or 0 when there is none
 
 // The window name: "Zelko 3.2" padded with blanks to 32 characters. A built
 // stand-alone copy has these 32 bytes replaced in the program file.

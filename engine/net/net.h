@@ -51,6 +51,7 @@ struct Net {
   int32_t activity[NET_MACHINES];  // messages per sender machine number
   int32_t own_number_seen;     // messages carrying this machine's number arrived
   int32_t mismatch;            // -1 after a message with another sync identity
+  int32_t ready;               // 1 from the run's first send on: messages count
   int32_t countdown;           // ticks until the next send
   int32_t since_send;          // messages since the last send
   int32_t active_machines;     // machines heard from lately

@@ -28,6 +28,7 @@ void net_state_clear(void) {
   memset(NET.activity, 0, sizeof NET.activity);
   NET.own_number_seen = 0;
   NET.mismatch = 0;
+  NET.ready = 0;
   NET.countdown = 0;
   NET.since_send = 0;
   NET.active_machines = 0;

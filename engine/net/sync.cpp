@@ -115,7 +115,10 @@ int32_t net_message_build(uint8_t* out, int32_t capacity) {
 void net_message_receive(const uint8_t* d, int32_t size) {
   if (!d || size < 6 || size > NET_BUFFER || !BLOCKS.slots) return;
   std::lock_guard<std::mutex> g(NET_LOCK);
-  if (!NET.active) return;
+  // Before this machine's set-up has its own identity and flags, a message
+  // cannot be judged (it would report a mismatch that is none); the others
+  // send again soon.
+  if (!NET.active || !NET.ready) return;
   int32_t sender = d[4] | d[5] << 8;
   if (sender >= NET_MACHINES) return;  // no machine has that number
   if (get32(d) != SETUP.net_check) NET.mismatch = -1;
@@ -298,6 +301,7 @@ void net_tick_send(void) {
   int32_t go;
   {
     std::lock_guard<std::mutex> g(NET_LOCK);
+    NET.ready = 1;  // the run's set-up is done: from now on messages count
     if (TICK.count % 64 == 0) NET.mismatch = 0;
     if (TICK.count % 128 == 0) {
       int32_t heard = 0;

@@ -89,6 +89,10 @@ TEST_F(Play, HostAndPeerExchangeRecordsThroughTheTick) {
   NET.machine = 0;
   net_session_start(own, 1);
   net_delay_reset();
+  {
+    std::lock_guard<std::mutex> g(NET_LOCK);
+    NET.ready = 1;  // as after the run's set-up and first send
+  }
   EXPECT_EQ(TICK.network, 1);
   EXPECT_EQ(SETUP.network_active, -1);
 

@@ -62,6 +62,7 @@ class Sync : public ::testing::Test {
     SETUP.net_check = 1234;
     net_state_clear();
     NET.active = -1;
+    NET.ready = 1;  // as after the run's set-up
     NET.host = 0;
     NET.machine = 1;
     net_delay_reset();
@@ -89,6 +90,21 @@ TEST_F(Sync, PositionErrorIsCorrectedByTheSmoothnessShift) {
     EXPECT_EQ(slot(2)[W_POS_X], 1000 + c.correction) << "s=" << c.s;
     EXPECT_EQ(slot(2)[W_POS_Y], 0 + (1000 >> (c.s + 1))) << "s=" << c.s;
     EXPECT_EQ(slot(2)[W_POS_Z], 0 + (-600 >> (c.s + 1))) << "s=" << c.s;
+  }
+  // The copy comes to rest on the record: errors below 2^(s+1) close too.
+  const struct { int32_t s, error, ticks; } rest[] = {{0, 1, 1}, {0, 3, 3}, {3, 15, 15}, {3, -15, 15}};
+  for (const auto& c : rest) {
+    SetUp();
+    slot(2)[W_NET_BITS] = SYNC_POSITION | (c.s << 2);
+    Msg(1234, 0).i32(2).xyz(c.error, 0, 0).deliver();
+    int32_t ticks = 0;
+    while (slot(2)[W_POS_X] != c.error && ticks < 100) {
+      tick_element(2, [](int32_t*) {});
+      slot(2)[W_VEL_X] = 0;  // position alone travels: nothing keeps the last tick's speed
+      ticks++;
+    }
+    EXPECT_EQ(slot(2)[W_POS_X], c.error) << "s=" << c.s << " error " << c.error;
+    EXPECT_EQ(ticks, c.ticks) << "s=" << c.s << " error " << c.error;
   }
 }
 
@@ -238,7 +254,14 @@ TEST_F(Sync, MalformedMessagesChangeNothingTheyShouldNot) {
   memset(NET.records, 0xFF, sizeof NET.records);
   big.deliver();
   EXPECT_EQ(NET.records[0][0], -1);
+  // Before this machine's set-up is done (its identity still unknown):
+  // ignored, and no mismatch is reported.
+  NET.ready = 0;
+  Msg(99, 0).i32(0).xyz(1, 2, 3).deliver();
+  EXPECT_EQ(NET.records[0][0], -1);
+  EXPECT_EQ(NET.mismatch, 0);
   // Not in network mode: ignored.
+  NET.ready = 1;
   NET.active = 0;
   Msg(1234, 0).i32(0).xyz(1, 2, 3).deliver();
   EXPECT_EQ(NET.records[0][0], -1);

@@ -268,7 +268,7 @@ int32_t headless_main(int argc, char** argv) {
     if (shown) display_stop();
     if (HL.window) window_destroy();
     engine_memory_free();
-    return 6;
+    return 8;  // the network session could not be opened
   }
   dispatch_prepare_project();
 

@@ -100,7 +100,7 @@ TEST(LocalSession, ThreeMachinesAgreeWithAndWithoutSimulatedConditions) {
     c.tree = testenv_fresh_tree();
     std::string project = write_project(c.tree, net_project(stop));
     std::vector<std::string> args = {"--local-session", "3", "--project", project, "--headless",
-                                     "--steps", "240", "--dump-dir", "temp/dumps",
+                                     "--steps", "300", "--dump-dir", "temp/dumps",
                                      "--port", std::to_string(free_port())};
     if (*c.sim) args.insert(args.end(), {"--net-sim", c.sim});
     c.pid = testenv_start(c.tree, testenv_engine(c.tree), args);

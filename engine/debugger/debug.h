@@ -128,5 +128,7 @@ void debug_hold(int32_t element, int32_t line);
 // Draws the overlay on the panel screen (element list, brain, variables,
 // slot words, key line).
 void debug_overlay_draw(void);
+// Palette index nearest to an RGB colour.
+int32_t debug_colour(int32_t r, int32_t g, int32_t b);
 // The watch line over the top band of a frame while the run goes on.
 void debug_watch_draw(void);

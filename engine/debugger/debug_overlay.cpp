@@ -23,8 +23,7 @@ enum {
   WATCH_ROWS = 10,                   // the watch band at the top of frames
 };
 
-// Palette index nearest to an RGB colour (the panel picture's palette).
-static int32_t overlay_colour(int32_t r, int32_t g, int32_t b) {
+int32_t debug_colour(int32_t r, int32_t g, int32_t b) {
   int32_t best = 1, best_d = 1 << 30;
   for (int32_t i = 1; i < 256; ++i) {
     uint16_t p = PANEL.palette16[i];
@@ -161,12 +160,12 @@ void debug_overlay_draw(void) {
   if (!BLOCKS.slots) return;
   int32_t x = TEXTRT.text_cursor_x, y = TEXTRT.text_cursor_y, colour = PANEL.text_colour;
   int32_t text_colour = panel_colour(PANEL_COLOUR_MESSAGE);
-  int32_t mark = overlay_colour(40, 80, 160), stop = overlay_colour(220, 30, 30);
+  int32_t mark = debug_colour(40, 80, 160), stop = debug_colour(220, 30, 30);
   overlay_list(text_colour, mark);
   overlay_brain(text_colour, mark, stop);
   overlay_variables(text_colour, mark);
   overlay_slot(text_colour);
-  fill_rect(0, LOW_Y2 + 5, 639, 479, overlay_colour(16, 16, 16));
+  fill_rect(0, LOW_Y2 + 5, 639, 479, debug_colour(16, 16, 16));
   set_text_colour(WHITE_TEXT);
   overlay_text(4, LOW_Y2 + 6,
                DEBUG.message.length ? text_cstr(&DEBUG.message)

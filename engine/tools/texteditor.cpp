@@ -60,12 +60,13 @@ static void texted_open(const text* path, int32_t mode) {
   texted_undo_save();
 }
 
-static void texted_leave(const text* path) {
+static void texted_leave(const text* path, int32_t keep) {
   display_clear();
   font_select(0);
   texted_normalise();
   // A text that did not fit whole is never written over its file.
-  if (TEXTED.mode == TEXTED_EDIT && !TEXTED.cut) texted_write(path);
+  if (TEXTED.mode == TEXTED_EDIT && !TEXTED.cut && keep) texted_write(path);
+  texted_breaks_leave(keep);
   SETTINGS.editor_state[0] = TEXTED.top;
   SETTINGS.editor_state[1] = TEXTED.length;
   SETTINGS.editor_state[2] = TEXTED.column;
@@ -75,6 +76,7 @@ static void texted_leave(const text* path) {
 
 int32_t texted_edit(const text* path, int32_t mode) {
   texted_open(path, mode);
+  texted_breaks_open();
   int32_t result = TEXTED_ESC;
   for (;;) {
     texted_normalise();
@@ -107,12 +109,15 @@ int32_t texted_edit(const text* path, int32_t mode) {
       continue;
     }
     if (buttons) continue;
+    texted_breaks_before_key();
     int32_t r = texted_key(character, scan, modifiers);
+    texted_breaks_after_key();
+    if (r == TEXTED_QUIT && !texted_breaks_quit_asked()) continue;
     if (r != TEXTED_GO_ON) {
       result = r;
       break;
     }
   }
-  texted_leave(path);
+  texted_leave(path, result != TEXTED_QUIT);
   return result;
 }

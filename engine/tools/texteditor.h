@@ -31,6 +31,7 @@ enum {
   TEXTED_EDIT = 0, TEXTED_VIEW = 1,
   // Results (the key that ended the editor).
   TEXTED_ESC = 0, TEXTED_F2 = 1, TEXTED_F1 = 2, TEXTED_CTRL_H = -1,
+  TEXTED_QUIT = -2,  // Ctrl+Q: left without writing the text back
   // Colours (palette indices).
   TEXTED_TEXT = 210, TEXTED_COMMENT = 131, TEXTED_VIEW_TEXT = 230,
   TEXTED_MARKER = 218, TEXTED_LINE_FIELD = 7,
@@ -59,8 +60,8 @@ extern TextEd TEXTED;
 
 // ---- texteditor.cpp: the editor loop ------------------------------------------
 // Edits the file (mode 0) or shows it (mode 1); returns TEXTED_ESC, _F2, _F1
-// or _CTRL_H. In mode 0 the text is written back (CR LF line ends) however
-// the editor ended.
+// or _CTRL_H (or _QUIT). In mode 0 the text is written back (CR LF line
+// ends) however the editor ended, but for Ctrl+Q.
 int32_t texted_edit(const text* path, int32_t mode);
 // The brain editing run's editor: texted_edit in mode 0.
 int32_t brain_text_edit(const text* path);
@@ -97,6 +98,22 @@ void texted_undo(void);
 void texted_redo(void);
 // F3: 1 when found (view and selection set).
 int32_t texted_search(void);
+
+// ---- texteditor_breaks.cpp: breakpoints, start line, Ctrl+Q, Alt+H -------------
+// Only in the brain editing run (run mode 13): the element's breakpoints from
+// the project's side file, and the line of temp/brainline.dat shown first.
+void texted_breaks_open(void);
+// keep 1: changed breakpoints go back to the side file.
+void texted_breaks_leave(int32_t keep);
+void texted_breaks_toggle(void);       // Ctrl+B on the cursor's line
+void texted_breaks_before_key(void);   // breakpoints follow the lines a key
+void texted_breaks_after_key(void);    // inserts or deletes above them
+void texted_breaks_draw(void);         // breakpoint rows' background
+// Ctrl+Q: "Leave without saving your changes?"; 1 to leave.
+int32_t texted_breaks_quit_asked(void);
+// Alt+H: the parameters and description of the built-in under the cursor
+// (data/builtins.txt: name|parameters|result|description per line).
+void texted_builtin_help(void);
 
 // ---- texteditor_draw.cpp: screen ----------------------------------------------
 void texted_redraw(void);

@@ -28,6 +28,7 @@ static void invert_cells(int32_t x1, int32_t row1, int32_t x2, int32_t row2) {
 
 void texted_redraw(void) {
   screen_clear();
+  texted_breaks_draw();
   const uint8_t* b = TEXTED.buffer;
   int32_t at = TEXTED.top;
   for (int32_t row = 0; row < TEXTED_ROWS && at < TEXTED.length; ++row) {

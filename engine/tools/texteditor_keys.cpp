@@ -10,7 +10,7 @@
 enum {
   CR = 13, BLANK = 32, SHIFT = 3, CTRL = 4, ALT = 8,
   SC_ESC = 1, SC_BACKSPACE = 14, SC_TAB = 15, SC_R = 19, SC_U = 22, SC_ENTER = 28,
-  SC_A = 30, SC_D = 32, SC_H = 35, SC_X = 45, SC_C = 46, SC_V = 47,
+  SC_Q = 16, SC_A = 30, SC_D = 32, SC_H = 35, SC_X = 45, SC_C = 46, SC_V = 47, SC_B = 48,
   SC_F1 = 59, SC_F2 = 60, SC_F3 = 61, SC_F4 = 62, SC_HOME = 71, SC_UP = 72, SC_PGUP = 73,
   SC_LEFT = 75, SC_RIGHT = 77, SC_END = 79, SC_DOWN = 80, SC_PGDN = 81, SC_DELETE = 83,
   LAST_COLUMN = TEXTED_COLUMNS - 1, LAST_ROW = TEXTED_ROWS - 1, PAGE = 39,
@@ -328,6 +328,12 @@ int32_t texted_key(int32_t character, int32_t scan, int32_t modifiers) {
     alt_d();
   } else if (full && ctrl && scan == SC_H) {
     result = TEXTED_CTRL_H;
+  } else if (full && ctrl && scan == SC_Q) {
+    result = TEXTED_QUIT;
+  } else if (full && ctrl && scan == SC_B) {
+    texted_breaks_toggle();
+  } else if (alt && !ctrl && scan == SC_H) {
+    texted_builtin_help();
   } else if (full && scan == SC_F2) {
     result = TEXTED_F2;
   } else if (full && scan == SC_F1) {

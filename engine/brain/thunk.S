@@ -1,45 +1,51 @@
 // thunk.S -- register-convention entries into the C++ built-in handlers, and
 // the call from C++ into a compiled brain.
 //
-// Brain code calls builtin_entries + 16 * index with arguments in EAX, EBX,
-// ECX, EDX, ESI and the slot in EDI. Each entry pushes its index and jumps to
-// one common part that calls builtin_dispatch(index, EDI, EAX, EBX, ECX, EDX,
-// ESI) on a 16-byte aligned stack and returns its result in EAX. EDI, EBP and
-// the stack come back as they were (cdecl keeps EBX, ESI, EDI, EBP).
+// Brain code calls builtin_entries + 32 * index with arguments in EAX, EBX,
+// ECX, EDX, ESI and the slot in EDI. Each entry is its row's own: it passes
+// the registers as (EDI, EAX, EBX, ECX, EDX, ESI) on a 16-byte aligned stack
+// straight to the handler its row holds (BUILTINS[index].handler, or
+// BRAIN_ROUTINES[index - 342] for the engine routines) and returns its result
+// in EAX. EDI, EBP and the stack come back as they were (cdecl keeps EBX,
+// ESI, EDI, EBP).
 
-#define ENTRY_COUNT (342 + 4)   /* table rows + engine routines */
+#define ROWS 342                /* table rows; the engine routines follow */
+#define ROUTINES 4
+#define ROW_BYTES 36            /* descriptor 32, handler 4 */
 
-        .text
-        .globl  builtin_entries
-        .balign 16
-builtin_entries:
-        .set    row, 0
-        .rept   ENTRY_COUNT
-        pushl   $row                    // 68 imm32
-        jmp     builtin_common          // E9 rel32
-        .balign 16, 0xcc
-        .set    row, row + 1
-        .endr
-        .globl  builtin_entries_end
-builtin_entries_end:
-
-builtin_common:
+        .macro  entry handler
         push    %ebp
         mov     %esp, %ebp
         and     $-16, %esp
-        sub     $4, %esp                // 4 + 7 pushes = 32: aligned at the call
+        sub     $8, %esp                // 8 + 6 pushes = 32: aligned at the call
         push    %esi                    // a5
         push    %edx                    // a4
         push    %ecx                    // a3
         push    %ebx                    // a2
         push    %eax                    // a1
         push    %edi                    // self
-        pushl   4(%ebp)                 // index pushed by the entry
-        call    builtin_dispatch
-        mov     %ebp, %esp
-        pop     %ebp
-        lea     4(%esp), %esp           // drop the index
+        call    *\handler
+        leave
         ret
+        .balign 32, 0xcc
+        .endm
+
+        .text
+        .globl  builtin_entries
+        .balign 32
+builtin_entries:
+        .set    row, 0
+        .rept   ROWS
+        entry   (BUILTINS + ROW_BYTES * row + 32)
+        .set    row, row + 1
+        .endr
+        .set    routine, 0
+        .rept   ROUTINES
+        entry   (BRAIN_ROUTINES + 4 * routine)
+        .set    routine, routine + 1
+        .endr
+        .globl  builtin_entries_end
+builtin_entries_end:
 
 // void brain_enter(int32_t* slot, uint32_t entry, uint32_t* frame): saves
 // every register, keeps its frame address in *frame, sets EDI to the slot,

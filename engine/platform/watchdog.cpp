@@ -1,6 +1,10 @@
 // watchdog.cpp -- the brain watchdog: a periodic timer signal aimed at the
-// run loop's thread while a tick runs, the stop of brain code found running
+// run loop's thread while ticks run, the stop of brain code found running
 // past the limit, and the stop on return from a built-in.
+//
+// The timer is started by the first tick and keeps running across ticks; the
+// first signal that finds no tick running stops it, so a run at 30 steps per
+// second costs about ten timer calls a second, not two per tick.
 #include "platform/watchdog.h"
 
 #include <signal.h>
@@ -24,6 +28,7 @@ static struct {
   volatile uint32_t seen;       // calls when the timer last looked
   volatile int64_t since_ms;    // when the timer first saw the current call
   volatile int32_t armed;       // 1 inside a tick
+  volatile int32_t timer_on;    // 1 while the periodic timer runs
   volatile int32_t suspended;   // waits in progress
   volatile int32_t pending;     // limit reached inside a built-in
   volatile int32_t stopped;
@@ -57,9 +62,22 @@ static void stop_at(greg_t* r, uint32_t offset) {
   r[REG_EIP] = (greg_t)WATCH.resume;
 }
 
+static void timer_set(int32_t period_ms) {
+  struct itimerspec t;
+  memset(&t, 0, sizeof t);
+  t.it_interval.tv_nsec = period_ms * 1000000L;
+  t.it_value = t.it_interval;
+  timer_settime(WATCH.timer, 0, &t, 0);
+}
+
 static void watch_timer(int, siginfo_t*, void* context) {
-  if (!WATCH.armed || WATCH.suspended || WATCH.stopped || WATCH.pending) return;
   if ((pid_t)syscall(SYS_gettid) != WATCH.tid) return;
+  if (!WATCH.armed) {  // between ticks: the next tick starts it again
+    timer_set(0);
+    WATCH.timer_on = 0;
+    return;
+  }
+  if (WATCH.suspended || WATCH.stopped || WATCH.pending) return;
   int64_t now = now_ms();
   if (WATCH.calls != WATCH.seen) {
     WATCH.seen = WATCH.calls;
@@ -120,10 +138,12 @@ static void watch_install(void) {
 // The timer signals the calling thread; made again when ticks move to
 // another thread.
 static int32_t watch_timer_for_this_thread(void) {
-  pid_t tid = (pid_t)syscall(SYS_gettid);
+  static thread_local pid_t tid;
+  if (!tid) tid = (pid_t)syscall(SYS_gettid);
   if (WATCH.timer_made && WATCH.tid == tid) return 1;
   if (WATCH.timer_made) timer_delete(WATCH.timer);
   WATCH.timer_made = 0;
+  WATCH.timer_on = 0;
   struct sigevent ev;
   memset(&ev, 0, sizeof ev);
   ev.sigev_notify = SIGEV_THREAD_ID;
@@ -149,21 +169,14 @@ void watchdog_tick_begin(void) {
   watch_install();
   if (!watch_timer_for_this_thread()) return;
   WATCH.calls++;
-  WATCH.armed = 1;
-  struct itimerspec t;
-  t.it_interval.tv_sec = 0;
-  t.it_interval.tv_nsec = PERIOD_MS * 1000000L;
-  t.it_value = t.it_interval;
-  timer_settime(WATCH.timer, 0, &t, 0);
+  WATCH.armed = 1;  // before the look at timer_on: a signal in between stops it first
+  if (!WATCH.timer_on) {
+    WATCH.timer_on = 1;
+    timer_set(PERIOD_MS);
+  }
 }
 
-void watchdog_tick_end(void) {
-  if (!WATCH.armed) return;
-  WATCH.armed = 0;
-  struct itimerspec t;
-  memset(&t, 0, sizeof t);
-  timer_settime(WATCH.timer, 0, &t, 0);
-}
+void watchdog_tick_end(void) { WATCH.armed = 0; }
 
 void watchdog_call_begin(int32_t element, uint32_t* frame, const void* resume) {
   WATCH.frame = frame;

@@ -3,9 +3,10 @@
 //
 // Brain code calls a built-in with arguments one to five in EAX, EBX, ECX,
 // EDX, ESI and the running element's slot address in EDI; the result comes
-// back in EAX. Every table row is reached through a small assembly entry
-// (brain/thunk.S) that passes those registers to a C++ handler of the type
-// below and puts its result back into EAX, preserving EDI and the stack.
+// back in EAX. Every table row has its own small assembly entry
+// (brain/thunk.S) that passes those registers straight to the row's C++
+// handler of the type below and puts its result back into EAX, preserving
+// EDI and the stack. Every row and routine must hold a handler.
 //
 // Table row (36 bytes):
 //   bytes  0..31  descriptor, NUL-padded: returns "|" name "|" count "|" flag "|"
@@ -18,6 +19,8 @@
 // family's own header (brain/builtins/motion.h, ...).
 #pragma once
 #include <stdint.h>
+
+#include "core/engine.h"
 
 // self = the running element's slot (EDI); a1..a5 = EAX, EBX, ECX, EDX, ESI.
 typedef int32_t (*builtin_handler)(int32_t* self, int32_t a1, int32_t a2,
@@ -64,11 +67,6 @@ extern builtin_handler BRAIN_ROUTINES[ROUTINE_COUNT];
 uint32_t builtin_entry(int32_t row);
 // Address brain code calls for an engine routine (ROUTINE_*).
 uint32_t routine_entry(int32_t routine);
-// Called by the assembly entries: runs row `index` (0..341) or routine
-// index - BUILTIN_COUNT.
-extern "C" int32_t builtin_dispatch(int32_t index, int32_t* self, int32_t a1,
-                                    int32_t a2, int32_t a3, int32_t a4, int32_t a5);
-
 // Row lookup by name: row index, or -1. Linear search, first match wins.
 int32_t builtin_find(const char* name, int32_t length);
 // Parameter count (field 3 of the descriptor) of a row.
@@ -78,10 +76,21 @@ int32_t builtin_param_count(int32_t row);
 // Turns an element argument (the address of an object slot) into a slot
 // pointer. Any of the 256 slots counts (those after the last element hold its
 // copies); an address that is not the first byte of one of them gives a
-// zeroed dummy slot instead, so handlers never read or write
-// outside the slot area. Every handler that takes an element argument uses it.
-int32_t* slot_checked(int32_t address);
-// 1 when the address is the first byte of one of the 256 slots, else 0.
-int32_t slot_is_valid(int32_t address);
+// zeroed dummy slot instead, so handlers never read or write outside the slot
+// area. Every handler that takes an element argument uses it. Inline: one
+// unsigned range test against the slot block and one alignment test.
+//
 // Element index of a slot address, or -1 when it designates none.
-int32_t slot_index(int32_t address);
+inline int32_t slot_index(int32_t address) {
+  uint32_t offset = (uint32_t)address - (uint32_t)(uintptr_t)BLOCKS.slots;  // wraps below
+  if (offset >= (uint32_t)BLOCK_SLOTS || (offset & (SLOT_WORDS * 4 - 1)) || !BLOCKS.slots) return -1;
+  return (int32_t)(offset / (SLOT_WORDS * 4));
+}
+// The zeroed stand-in slot (cleared again on every call).
+int32_t* slot_dummy(void);
+inline int32_t* slot_checked(int32_t address) {
+  int32_t index = slot_index(address);
+  return index >= 0 ? BLOCKS.slots + SLOT_WORDS * index : slot_dummy();
+}
+// 1 when the address is the first byte of one of the 256 slots, else 0.
+inline int32_t slot_is_valid(int32_t address) { return slot_index(address) >= 0; }

@@ -1,12 +1,12 @@
-// entries.cpp -- entry addresses of the table rows and engine routines, the
-// dispatch the assembly entries call, and lookup of rows by name.
+// entries.cpp -- entry addresses of the table rows and engine routines
+// (brain/thunk.S), and lookup of rows by name.
 #include <string.h>
 
 #include "brain/builtins/builtins.h"
 
 extern "C" char builtin_entries[];
 
-enum { ENTRY_STRIDE = 16 };
+enum { ENTRY_STRIDE = 32 };  // bytes per entry in thunk.S
 
 uint32_t builtin_entry(int32_t row) {
   if (row < 0 || row >= BUILTIN_COUNT) return 0;
@@ -19,15 +19,6 @@ uint32_t builtin_entry(int32_t row) {
 uint32_t routine_entry(int32_t routine) {
   if (routine < 0 || routine >= ROUTINE_COUNT) return 0;
   return (uint32_t)(uintptr_t)(builtin_entries + ENTRY_STRIDE * (BUILTIN_COUNT + routine));
-}
-
-extern "C" int32_t builtin_dispatch(int32_t index, int32_t* self, int32_t a1,
-                                    int32_t a2, int32_t a3, int32_t a4, int32_t a5) {
-  builtin_handler h = nullptr;
-  if (index >= 0 && index < BUILTIN_COUNT) h = BUILTINS[index].handler;
-  else if (index >= BUILTIN_COUNT && index < BUILTIN_COUNT + ROUTINE_COUNT)
-    h = BRAIN_ROUTINES[index - BUILTIN_COUNT];
-  return h ? h(self, a1, a2, a3, a4, a5) : 0;
 }
 
 // Field n (1-based) of a descriptor: start and length.

@@ -1,11 +1,11 @@
-// codemem.h -- the brain code area: one mapping of 522,240 bytes, writable
+// codemem.h -- the brain code area: one mapping of 8 MB, writable
 // while brains are compiled and executable while they run (never both), with
 // inaccessible guard pages on either side, and the division-fault recovery
 // for brain code.
 #pragma once
 #include <stdint.h>
 
-enum { CODE_AREA_BYTES = 522240 };
+enum { CODE_AREA_BYTES = 8 * 1024 * 1024 };  // room for 256 distinct brains of a few hundred lines
 
 // Maps the area once (later calls return the same address); 0 on failure.
 uint8_t* codemem_area(void);

@@ -143,14 +143,14 @@ TEST(Fuzz, LargeInputsStopAtTheLimits) {
   EXPECT_TRUE(w.ok || !w.message.empty());
   // a brain far larger than the code area stops with a message
   std::string big = "var x=0\n";
-  for (int i = 0; i < 60000; ++i) big += "x=x+1\n";
+  for (int i = 0; i < CODE_AREA_BYTES / 25 + 1000; ++i) big += "x=x+1\n";  // 25 bytes each
   compiled b = compile_text(big);
   EXPECT_FALSE(b.ok);
   EXPECT_NE(b.message.find("|Brain code area full!"), std::string::npos) << b.message;
   EXPECT_LE(CODEGEN.write, (uint32_t)CODE_AREA_BYTES);
-  // gotos fill the area 16 bytes at a time
+  // gotos fill the area 16 bytes at a time (or the brain's table of gotos first)
   std::string jumps = "l:\n";
-  for (int i = 0; i < 40000; ++i) jumps += "goto l\n";
+  for (int i = 0; i < CODE_AREA_BYTES / 16 + 1000; ++i) jumps += "goto l\n";
   compiled j = compile_text(jumps);
   EXPECT_FALSE(j.ok);
   EXPECT_NE(j.message.find("Brain code area full!"), std::string::npos) << j.message;

@@ -261,7 +261,9 @@ TEST(Run, FaultsOutsideBrainCodeAreNotSwallowed) {
        }, SIGFPE},
       {"write into running code", [](uint32_t entry) { *(volatile uint8_t*)(uintptr_t)entry = 0x90; },
        SIGSEGV},
-      {"write past the area", [](uint32_t) { BRAINC.area[CODE_AREA_BYTES + 4096] = 1; }, SIGSEGV},
+      {"write past the area", [](uint32_t) {  // the guard page after the last page
+         BRAINC.area[(CODE_AREA_BYTES + 4095) / 4096 * 4096] = 1;
+       }, SIGSEGV},
       {"write before the area", [](uint32_t) { BRAINC.area[-1] = 1; }, SIGSEGV},
   };
   for (const fault_case& f : cases) {

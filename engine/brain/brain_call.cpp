@@ -4,9 +4,9 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "brain/builtins/state.h"
 #include "brain/compiler.h"
 #include "core/engine.h"
-#include "brain/builtins/state.h"
 #include "platform/codemem.h"
 #include "platform/watchdog.h"
 #include "project/project.h"

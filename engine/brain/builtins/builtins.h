@@ -6,7 +6,7 @@
 // back in EAX. Every table row has its own small assembly entry
 // (brain/thunk.S) that passes those registers straight to the row's C++
 // handler of the type below and puts its result back into EAX, preserving
-// EDI and the stack. Every row and routine must hold a handler.
+// EDI and the stack.
 //
 // Table row (36 bytes):
 //   bytes  0..31  descriptor, NUL-padded: returns "|" name "|" count "|" flag "|"

@@ -8,8 +8,13 @@ extern "C" char builtin_entries[];
 
 enum { ENTRY_STRIDE = 32 };  // bytes per entry in thunk.S
 
+// A row or routine left without a handler gives 0, as it always did: its
+// entry calls the handler the row holds, so the row gets this one.
+static int32_t no_handler(int32_t*, int32_t, int32_t, int32_t, int32_t, int32_t) { return 0; }
+
 uint32_t builtin_entry(int32_t row) {
   if (row < 0 || row >= BUILTIN_COUNT) return 0;
+  if (!BUILTINS[row].handler) BUILTINS[row].handler = no_handler;
   // Synonyms share the entry of the first row with the same handler.
   for (int32_t r = 0; r < row; ++r)
     if (BUILTINS[r].handler == BUILTINS[row].handler) { row = r; break; }
@@ -18,6 +23,7 @@ uint32_t builtin_entry(int32_t row) {
 
 uint32_t routine_entry(int32_t routine) {
   if (routine < 0 || routine >= ROUTINE_COUNT) return 0;
+  if (!BRAIN_ROUTINES[routine]) BRAIN_ROUTINES[routine] = no_handler;
   return (uint32_t)(uintptr_t)(builtin_entries + ENTRY_STRIDE * (BUILTIN_COUNT + routine));
 }
 

@@ -11,6 +11,7 @@ import sys
 # Targets: (figure, kind, value, stretch, text). Kinds:
 #   "ratio_max": zelko time / variant time at most value
 #   "faster":    variant time / zelko time at least value (zelko faster)
+#   "slower_max": variant time / zelko time at most value (the variant's cost)
 #   "max_s":     the figure's median seconds at most value
 #   "min_fps":   fps at least value
 #   "vs_base":   baseline time / zelko time at least value (the same figure
@@ -19,6 +20,7 @@ TARGETS = [
     ("exec", "cpp", "ratio_max", 1.4, 1.2, "brains vs C++ -O2 over the same handlers"),
     ("exec", "luajit*", "faster", 1.2, 1.35, "brains vs the faster LuaJIT binding"),
     ("exec", "lua54", "faster", 5.5, 6.5, "brains vs Lua 5.4"),
+    ("exec", "zelko_debug", "slower_max", 3.0, 1.5, "debug build without a breakpoint vs the normal build"),
     ("compile", "zelko@baseline", "vs_base", 1.4, None, "compile throughput vs the baseline build"),
     ("compile", "lua54", "faster", 1.0, None, "compile vs Lua 5.4's loader"),
     ("sim_step", None, "max_s", 0.00015, None, "one step, 256 elements, all pairs"),
@@ -100,7 +102,7 @@ def main(path):
             if best is not None:
                 measured = best
                 shown = "%.2f%s (%s)" % (best, "x its time" if kind == "ratio_max" else "x faster", var_used)
-        elif kind == "vs_base":
+        elif kind in ("vs_base", "slower_max"):
             r = paired(fig, var, "zelko")
             if r:
                 measured = statistics.median(r)
@@ -118,8 +120,9 @@ def main(path):
         if measured is None:
             print("| %s | %s | not measured | %s | %s | |" % (text, fig, value, stretch or ""))
             continue
-        good = measured <= value if kind in ("ratio_max", "max_s") else measured >= value
-        great = stretch is not None and (measured <= stretch if kind == "ratio_max" else measured >= stretch)
+        at_most = kind in ("ratio_max", "max_s", "slower_max")
+        good = measured <= value if at_most else measured >= value
+        great = stretch is not None and (measured <= stretch if at_most else measured >= stretch)
         print("| %s | %s | %s | %s | %s | %s |" % (text, fig, shown, value, stretch or "",
                                                    "stretch" if great else ("yes" if good else "no")))
     print()

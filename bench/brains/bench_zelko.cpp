@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "brain/compiler.h"
+#include "brain/linemap.h"
 #include "brain/tick.h"
 #include "core/engine.h"
 #include "project/slot.h"
@@ -56,8 +57,25 @@ static double time_cpp(const cpp_builtins& b) {
   return bench_now() - t0;
 }
 
+// Compiles every brain again, as the debug build of a test run (hooks before
+// every line, nothing armed) or as the normal build.
+static void compile_build(int32_t debug) {
+  int32_t mode = ENGINE.run_mode, standalone = ENGINE.standalone;
+  LINEMAP.wanted = debug;
+  ENGINE.run_mode = 1;
+  ENGINE.standalone = 0;
+  if (brains_compile_all() != 0) {
+    fprintf(stderr, "bench: the benchmark brain did not compile\n");
+    exit(1);
+  }
+  LINEMAP.wanted = 0;
+  ENGINE.run_mode = mode;
+  ENGINE.standalone = standalone;
+}
+
 // One round: the compiled brains and the C++ logic one after the other, in
-// turns (odd rounds start with the brains), each checked by its checksum.
+// turns (odd rounds start with the brains), each checked by its checksum;
+// then the debug build of the same brains against the normal build.
 static void run_execution(int round) {
   cpp_builtins b = {bench_builtin("gravity"), bench_builtin("velocity_update"),
                     bench_builtin("spin_update"), bench_builtin("rotation_y_add"),
@@ -75,6 +93,11 @@ static void run_execution(int round) {
   }
   bench_report("exec", "zelko", zt, zsum, "", round);
   bench_report("exec", "cpp", ct, csum, "", round);
+  compile_build(1);
+  double dt = time_zelko();
+  uint32_t dsum = bench_checksum();
+  compile_build(0);
+  bench_report("exec", "zelko_debug", dt, dsum, "", round);
 }
 
 static void run_compilation(int round) {

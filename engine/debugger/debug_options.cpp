@@ -67,7 +67,7 @@ int32_t debug_option(int argc, char** argv, int* i) {
 }
 
 int32_t debug_options_done(int32_t window) {
-  DEBUG.window = window;
+  DEBUG.window = window && DEBUG.requested;  // only a debug run pauses
   DEBUG.log = stderr;
   if (DEBUG.message.length) {
     FILE* f = fopen(text_cstr(&DEBUG.message), "wb");

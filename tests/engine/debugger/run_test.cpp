@@ -94,6 +94,15 @@ TEST(DebugHeadless, SideFileConditionsAndCompileErrors) {
   ASSERT_EQ(runkit_run(tree, {"--headless", "--debug", "--project", project, "--steps", "1"}, nullptr), 0);
   EXPECT_EQ(testenv_read(tree + "temp/brainerr.dat"),
             "0 2 Unknown symbol 'q'!\r\n2 2 If...endif nesting error!\r\n");
+  // The editor's Debug command: the engine's own start (runmode.ini) with --debug.
+  std::string ending = runkit_write(tree, {{"bad", "var x=0\nx = q\n"}, {"ender", "exit(-2)\n"}});
+  testenv_write(tree + "runmode.ini", ending + "\r\n1\r\n0\r\n0\r\n0\r\n");
+  testenv_remove_tree(tree + "temp/brainerr.dat");
+  ASSERT_EQ(testenv_run(tree, testenv_engine(tree), {"--debug"},
+                        {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null",
+                         "ZELKO_HEADLESS=1"}, 60), 0);
+  EXPECT_EQ(testenv_read(tree + "temp/brainerr.dat"), "0 2 Unknown symbol 'q'!\r\n");
+  testenv_remove_tree(tree + "runmode.ini");
   // A run without --debug leaves the file alone; a debug run that compiles removes it.
   project = runkit_write(tree, {{"good", OTHER}});
   ASSERT_EQ(runkit_run(tree, {"--headless", "--project", project, "--steps", "1"}, nullptr), 0);
@@ -123,9 +132,10 @@ bool near(const uint8_t* px, int r, int g, int b) {
 }
 
 std::vector<std::string> window_run(const std::string& tree, const std::string& project, int steps,
-                                    const std::string& keys) {
+                                    const std::string& keys, const std::string& options = "--debug") {
   testenv_write(tree + "keys.txt", keys);
-  std::string command = "exec ./engine.dll --window --debug --project '" + project + "' --steps " +
+  testenv_write(tree + "log.txt", "");
+  std::string command = "exec ./engine.dll --window " + options + " --project '" + project + "' --steps " +
                         std::to_string(steps) + " --keys keys.txt --dump dump.txt --debug-log log.txt 2>panel.txt";
   EXPECT_EQ(testenv_run(tree, "/bin/sh", {"-c", command}, {}, 60), 0);
   return lines_of(testenv_read(tree + "log.txt"));
@@ -191,6 +201,27 @@ TEST(DebugWindow, PauseKeyAndTickStep) {
   ASSERT_TRUE(dump.read);
   EXPECT_EQ(dump.elements[0].variable(0), 10);
   EXPECT_EQ(dump.elements[0].variable(1), 0);  // A pressed while paused never reached the brain
+
+  // A run that is no debug run never pauses: every key goes to the brains.
+  testenv_write(tree + "keys.txt", "2 down 69\n2 up 69\n3 down 30\n");
+  std::string command = "exec ./engine.dll --window --project '" + project +
+                        "' --steps 6 --keys keys.txt --dump dump.txt 2>panel.txt";
+  ASSERT_EQ(testenv_run(tree, "/bin/sh", {"-c", command}, {}, 60), 0);
+  EXPECT_EQ(testenv_read(tree + "panel.txt").find("pause"), std::string::npos);
+  dump = runkit_read_dump(tree + "dump.txt");
+  EXPECT_EQ(dump.elements[0].variable(1), 4);  // A held from step 3 to 6
+
+  // The watch line stays on the frames: paused, the overlay hidden (H), the
+  // picture (F12) shows the last frame with "0.n=..." in white at the top.
+  log = window_run(tree, project, 4, "3 down 69\n3 up 69\n4 down 35\n4 up 35\n4 down 88\n4 up 88\n",
+                   "--watch counter:n");
+  Picture p = picture_read(tree + "temp/debugger.png");
+  ASSERT_EQ(p.w, 640);
+  int white_top = 0, white_below = 0;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 120; ++x) (y < 10 ? white_top : white_below) += near(p.at(x, y), 255, 255, 255);
+  EXPECT_GT(white_top, 20);
+  EXPECT_EQ(white_below, 0);
   testenv_remove_tree(tree);
 }
 

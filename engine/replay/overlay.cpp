@@ -1,7 +1,8 @@
 // overlay.cpp -- the step counter a window replay shows over each frame:
-// "Replay step S of N" in the top band of the picture, drawn with the panel
-// font on the panel screen's band (saved and put back) and copied through
-// the panel palette.
+// "Replay step S of N" at the right end of the top band of the picture
+// (the left end is the debugger's watch line), drawn with the panel font
+// on the panel screen's band (saved and put back) and copied through the
+// panel palette.
 #include <string.h>
 
 #include "core/engine.h"
@@ -10,7 +11,7 @@
 #include "replay/replay.h"
 #include "ui/panel.h"
 
-enum { OVERLAY_ROWS = 10 };
+enum { OVERLAY_ROWS = 10, OVERLAY_LEFT = 440 };
 
 void player_overlay_draw(void) {
   if (!SURFACE.back || !BLOCKS.panel_screen) return;
@@ -21,9 +22,11 @@ void player_overlay_draw(void) {
   text_append(line, text_from_int(TESTRUN.steps));
   text_append_c(line, " of ");
   text_append(line, text_from_int(replay_steps()));
-  int32_t x = TEXTRT.text_cursor_x, y = TEXTRT.text_cursor_y;
-  set_text_cursor(0, 0);
+  int32_t x = TEXTRT.text_cursor_x, y = TEXTRT.text_cursor_y, colour = PANEL.text_colour;
+  set_text_colour(WHITE_TEXT);
+  set_text_cursor(OVERLAY_LEFT, 0);
   draw_text(line);
+  set_text_colour(colour);
   set_text_cursor(x, y);
   text_release(line);
   int32_t pitch = 0;
@@ -32,7 +35,7 @@ void player_overlay_draw(void) {
     for (int32_t row = 0; row < OVERLAY_ROWS; ++row) {
       uint16_t* out = (uint16_t*)((uint8_t*)back + row * pitch);
       const uint8_t* in = BLOCKS.panel_screen + row * PANEL_W;
-      for (int32_t col = 0; col < PANEL_W; ++col) out[col] = in[col] ? PANEL.palette16[in[col]] : 0;
+      for (int32_t col = OVERLAY_LEFT; col < PANEL_W; ++col) out[col] = in[col] ? PANEL.palette16[in[col]] : 0;
     }
     surface_unlock();
   }

@@ -10,6 +10,7 @@
 #include <stb_image_write.h>
 #include "viewrun.h"
 #include "platform/surface.h"
+#include "replay/replay.h"
 
 static int32_t shot_step = 30;          // loop step before which the picture is taken
 static std::vector<uint8_t> shot_rgb;   // 640 x 480 x 3 once taken
@@ -31,11 +32,12 @@ static void shot_hook(int32_t step) {
 }
 
 int main(int argc, char** argv) {
-  if (argc < 3 || argc > 4 || (argc == 4 && atoi(argv[3]) < 1)) {
-    fprintf(stderr, "usage: sceneshot PROJECT OUT.png [STEPS]   (run in an installation folder)\n");
+  if (argc < 3 || argc > 5 || (argc >= 4 && atoi(argv[3]) < 1)) {
+    fprintf(stderr, "usage: sceneshot PROJECT OUT.png [STEPS [REPLAY]]   (run in an installation folder)\n");
     return 2;
   }
-  if (argc == 4) shot_step = atoi(argv[3]);
+  if (argc >= 4) shot_step = atoi(argv[3]);
+  if (argc == 5) REPLAY_OPTIONS.replay = argv[4];  // the picture of a replay in the window
   int32_t status = viewrun(argv[1], shot_step, shot_hook);
   if (status) return status;
   if (shot_rgb.empty()) {

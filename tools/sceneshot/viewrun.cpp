@@ -15,6 +15,7 @@
 #include "render/display.h"
 #include "text/files.h"
 #include "text/text.h"
+#include "replay/replay.h"
 #include "ui/panel.h"
 
 double viewrun_seconds(void) {
@@ -55,7 +56,10 @@ int32_t viewrun(const char* project, int32_t steps, ViewRunHook hook) {
   TESTRUN.options.step_limit = steps;
   TESTRUN.options.before_step = hook;
   VIEWRUN.run_start = viewrun_seconds();
-  test_run();
+  if (replay_prepare() == 0) {  // a --replay given to the tool: the recording plays
+    TESTRUN.options.step_limit = steps;
+    test_run();
+  }
   TESTRUN.options = TestRunOptions{};
   quality_save();
   display_stop();

@@ -5,6 +5,7 @@
 // recorded pump counter drives random numbers, zelko-trace finds the first
 // differing step and word, and a project's golden tests run.
 #include <gtest/gtest.h>
+#include <stb_image.h>
 
 #include <string.h>
 
@@ -237,6 +238,66 @@ TEST(Replay, DemoGoldenTestsPassAndABrokenOneFails) {
   out = testenv_read(tree + "out.txt");
   EXPECT_NE(out.find("idle: FAILED (line 3: expected \"ticks 9"), std::string::npos) << out;
   EXPECT_NE(out.find("1 passed, 1 failed\n"), std::string::npos) << out;
+  testenv_remove_tree(tree);
+}
+
+// A test run started by the editor (runmode.ini, no options) records
+// itself to temp/lastrun.rep, which replays to the same end; --no-record
+// switches that off.
+TEST(Replay, EditorTestRunRecordsTheLastRun) {
+  for (bool record : {true, false}) {
+    std::string tree = testenv_fresh_tree();
+    std::string project = runkit_write(tree, {{"a", "var n=0\nn=n+1\nif n=10\nexit(-3)\nendif\n"}});
+    testenv_write(tree + "runmode.ini", project + "\r\n1\r\n0\r\n0\r\n0\r\n");
+    std::vector<std::string> args;
+    if (!record) args.push_back("--no-record");
+    ASSERT_EQ(testenv_run(tree, testenv_engine(tree), args, ENV), 0);
+    EXPECT_EQ(testenv_read(tree + "temp/wasok.dat"), "wasok\r\n");
+    std::string last = testenv_read(tree + "temp/lastrun.rep");
+    if (!record) {
+      EXPECT_EQ(last, "");
+      testenv_remove_tree(tree);
+      continue;
+    }
+    EXPECT_EQ(last.rfind("zelko-replay 1\nproject " + project + "\n", 0), 0u) << last;
+    EXPECT_NE(last.find("\nsteps          6\n"), std::string::npos) << last;
+    std::remove((tree + "runmode.ini").c_str());
+    Dump d;
+    ASSERT_EQ(runkit_run(tree, {"--headless", "--project", project, "--replay", tree + "temp/lastrun.rep"}, &d), 0);
+    EXPECT_EQ(d.steps, 6);
+    EXPECT_EQ(d.exit, -3);
+    testenv_remove_tree(tree);
+  }
+}
+
+// A window replay shows "Replay step S of N" in white on black at the
+// right end of the top band; the same run without a replay shows the sky.
+TEST(Replay, WindowReplayShowsItsStepCounter) {
+  std::string tool = std::string(ZELKO_BINARY) + "/tools/sceneshot/sceneshot";
+  ASSERT_TRUE(testenv_exists(tool));
+  std::string tree = testenv_fresh_tree();
+  int counts[2][2] = {};  // [replay][white, black]
+  for (int replay = 0; replay < 2; ++replay) {
+    std::vector<std::string> args = {"projects/demo/demo.prj", "shot.png", "30"};
+    if (replay) args.push_back("projects/demo/tests/idle.rep");
+    int status = testenv_run(tree, tool, args, ENV);
+    if (status == 5) GTEST_SKIP() << "no offscreen OpenGL here";
+    ASSERT_EQ(status, 0);
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load((tree + "shot.png").c_str(), &w, &h, &n, 3);
+    ASSERT_TRUE(px);
+    for (int y = 0; y < 10; ++y)
+      for (int x = 440; x < 640; ++x) {
+        const unsigned char* p = px + (y * w + x) * 3;
+        counts[replay][0] += p[0] > 240 && p[1] > 240 && p[2] > 240;
+        counts[replay][1] += p[0] < 8 && p[1] < 8 && p[2] < 8;
+      }
+    stbi_image_free(px);
+  }
+  EXPECT_EQ(counts[0][0], 0);
+  EXPECT_EQ(counts[0][1], 0);
+  EXPECT_GT(counts[1][0], 60) << "the counter's letters";
+  EXPECT_GT(counts[1][1], 1000) << "the band behind them";
   testenv_remove_tree(tree);
 }
 

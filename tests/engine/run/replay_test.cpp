@@ -22,16 +22,20 @@ namespace {
 const std::vector<std::string> ENV = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
                                       "ALSOFT_DRIVERS=null"};
 
-// Element 0 reads the keyboard and draws random numbers into the globals;
-// element 1 keeps element addresses in its variables and a global; element
-// 2 is a frame, whose redraw word drawing counts down, read every step.
+// Element 0 reads the keyboard, draws random numbers into globals 100..,
+// keeps the clock's second in global 1500; element 1 keeps element
+// addresses in its variables and a global, visual_ray's and the pointer
+// pick's answers in globals 1600 and 1601; element 2 is a frame, whose
+// redraw word drawing counts down, read every step.
 std::vector<RunElement> game(const std::string& extra = "") {
   return {{"input",
            "var held=0\nvar r=0\nvar f=0\nf = element_index(first_element(), 2)\n"
            "if keyboard(57)=-1\nheld=held+1\nendif\nr = random(1, 1000000)\n"
-           "global_set(timer(element), r)\nif timer(element)=12\nregister_set(f, 15, 4)\nendif\n"
+           "global_set(100 + timer(element), r)\nglobal_set(1500, second())\n"
+           "if timer(element)=12\nregister_set(f, 15, 4)\nendif\n"
            "global_set(1000 + timer(element), register(f, 15))\n" + extra},
-          {"refs", "var a=0\nvar b=0\na = first_element()\nb = last_element()\nglobal_set(2000, b)\n"},
+          {"refs", "var a=0\nvar b=0\na = first_element()\nb = last_element()\nglobal_set(2000, b)\n"
+                   "global_set(1600, visual_ray(element, 0))\nglobal_set(1601, visual_picked_get())\n"},
           {"frame", "", 1, 0, {{2, "./frames/default_.pcx"}, {36, "6"}}}};
 }
 
@@ -157,14 +161,20 @@ TEST(Replay, ChangedProjectsAndBrokenFilesAreRefused) {
   testenv_remove_tree(tree);
 }
 
-TEST(Replay, RandomNumbersFollowTheRecordedPumpCounter) {
+// The replay takes what the run read from outside from the recording, not
+// from the world: global 0 from a temp/globvars.dat gone since, the clock,
+// the pump counter random draws saw, visual_ray and the pointer pick.
+TEST(Replay, OutsideValuesComeFromTheRecording) {
   std::string tree = testenv_fresh_tree();
   std::string project = write_game(tree);
+  testenv_write(tree + "temp/globvars.dat", "77\r\n");
   ASSERT_EQ(engine(tree, {"--headless", "--project", project, "--steps", "8", "--record", tree + "run.rep",
                           "--dump", tree + "d0.txt"}), 0);
+  std::remove((tree + "temp/globvars.dat").c_str());
   std::string file = testenv_read(tree + "run.rep");
-  // The run where the pumps between steps 5 and 6 were 1000 more (a pause, a
-  // panel box): the counter seen by the random draws of step 6 on differs.
+  // As if the pumps between steps 5 and 6 had been 1000 more (a pause, a
+  // panel box), and from step 6 on the clock said 61 and the scene as drawn
+  // put element 2 in the ray and element 1 under the pointer.
   std::string changed;
   int step = 0;
   std::istringstream lines(file);
@@ -177,18 +187,30 @@ TEST(Replay, RandomNumbersFollowTheRecordedPumpCounter) {
       w >> counter >> draws;
       line = "p " + std::to_string(counter + 1000) + " " + std::to_string(draws);
     }
+    if (line.rfind("T ", 0) == 0 && step >= 6) line = "T 61";
+    if (line.rfind("R ", 0) == 0 && step >= 6) line = "R 1 2 0 0 0";  // the ray hits element 2
+    if (line.rfind("K ", 0) == 0 && step >= 6) line = "K 1";          // the pointer is on element 1
     changed += line + "\n";
   }
-  ASSERT_NE(changed, file);
   testenv_write(tree + "changed.rep", changed);
-  ASSERT_EQ(engine(tree, {"--headless", "--project", project, "--replay", tree + "changed.rep",
-                          "--dump", tree + "d1.txt"}), 0);
-  Dump a = runkit_read_dump(tree + "d0.txt"), b = runkit_read_dump(tree + "d1.txt");
-  // Global n holds the random number drawn when the brain's timer was n:
-  // 0..3 in the four first ticks, then n = step + 3.
-  for (int g = 0; g <= 11; ++g) {
-    if (g < 9) EXPECT_EQ(a.globals[g], b.globals[g]) << "global " << g;
-    else EXPECT_NE(a.globals[g], b.globals[g]) << "global " << g;
+  for (const char* replay : {"run.rep", "changed.rep"})
+    ASSERT_EQ(engine(tree, {"--headless", "--project", project, "--replay", tree + replay, "--dump",
+                            tree + (replay[0] == 'r' ? "d1.txt" : "d2.txt")}), 0);
+  Dump recorded = runkit_read_dump(tree + "d0.txt"), same = runkit_read_dump(tree + "d1.txt"),
+       edited = runkit_read_dump(tree + "d2.txt");
+  EXPECT_EQ(testenv_read(tree + "d1.txt"), testenv_read(tree + "d0.txt"));
+  EXPECT_EQ(same.globals[0], 77);
+  EXPECT_EQ(edited.globals[1500], 61);
+  EXPECT_NE(recorded.globals[1500], 61);
+  EXPECT_EQ(recorded.globals[1600], 0);
+  EXPECT_EQ(recorded.globals[1601], 0);
+  EXPECT_EQ(edited.globals[1600], RUNKIT_ELEMENT + 2);
+  EXPECT_EQ(edited.globals[1601], RUNKIT_ELEMENT + 1);
+  // Global 100 + n holds the random number drawn when the brain's timer was
+  // n: 0..3 in the four first ticks, then n = step + 3.
+  for (int g = 100; g <= 111; ++g) {
+    if (g < 109) EXPECT_EQ(recorded.globals[g], edited.globals[g]) << "global " << g;
+    else EXPECT_NE(recorded.globals[g], edited.globals[g]) << "global " << g;
   }
   testenv_remove_tree(tree);
 }
@@ -197,7 +219,8 @@ TEST(Replay, TraceDiffNamesTheFirstDifferingStepElementAndWord) {
   std::string tool = std::string(ZELKO_ROOT) + "/tools/zelko-trace";
   ASSERT_TRUE(testenv_exists(tool));
   std::string tree = testenv_fresh_tree();
-  std::string project = write_game(tree);
+  std::string project = runkit_write(tree, {{"keys", "var held=0\nif keyboard(57)=-1\nheld=held+1\nendif\n"},
+                                             {"other", "var n=0\nn=n+1\n"}});
   // The second run holds Space from step 17: element 0's first variable
   // (word 255) differs there first.
   testenv_write(tree + "a.txt", "30 down 1\n");

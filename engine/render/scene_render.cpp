@@ -196,50 +196,87 @@ struct RenderItem {
   float world[3][4];
 };
 
+// The GL state the meshes of one root pass set, as last given: a mesh sets
+// only what differs from the mesh before it (state changes make the GL
+// driver check its whole pipeline again at the next draw).
+static struct {
+  int32_t valid;
+  int32_t polygon, lit, textured, alpha, blend;
+  float power;
+  GLuint texture;
+} shown_state;
+
+static void state_forget(void) { shown_state.valid = 0; }
+
+static void state_polygon(int32_t mode) {
+  if (shown_state.valid && shown_state.polygon == mode) return;
+  glPolygonMode(GL_FRONT_AND_BACK, (GLenum)mode);
+  shown_state.polygon = mode;
+}
+
+static void state_switch(GLenum cap, int32_t on, int32_t* shown) {
+  if (shown_state.valid && *shown == on) return;
+  if (on) glEnable(cap); else glDisable(cap);
+  *shown = on;
+}
+
 static void render_mesh(int32_t mi, const SceneFrame& f, int32_t lit_root) {
   const SceneMesh& m = SCENE.meshes[mi];
   if (m.position.empty()) return;
   if (m.normal.size() != m.position.size() || m.uv.size() * 3 != m.position.size() * 2 ||
       m.colour.size() * 3 != m.position.size())
     return;  // arrays out of step: drawing would read past one of them
+  if (!shown_state.valid) {
+    // What every mesh of the pass shares is given once.
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glAlphaFunc(GL_GREATER, 0.0f);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    shown_state.power = -1;
+    shown_state.texture = 0;
+  }
   int32_t lit = lit_root >= 0 && (m.quality == MESH_FLAT || m.quality == MESH_GOURAUD);
-  glPolygonMode(GL_FRONT_AND_BACK, m.quality == MESH_WIREFRAME ? GL_LINE : GL_FILL);
-  if (lit) glEnable(GL_LIGHTING); else glDisable(GL_LIGHTING);
+  state_polygon(m.quality == MESH_WIREFRAME ? GL_LINE : GL_FILL);
+  state_switch(GL_LIGHTING, lit, &shown_state.lit);
   float black[4] = {0, 0, 0, 1};
   if (lit) {
     float specular[4] = {1, 1, 1, 1};
     float power = m.specular_power > 128 ? 128 : m.specular_power;
-    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, power > 0 ? specular : black);
-    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, power);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, black);
+    if (!shown_state.valid || shown_state.power != power) {
+      glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, power > 0 ? specular : black);
+      glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, power);
+      glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, black);
+      shown_state.power = power;
+    }
   }
   int32_t tex = m.texture >= 0 && m.texture < (int32_t)SCENE.textures.size() && SCENE.textures[m.texture].gl;
+  state_switch(GL_TEXTURE_2D, tex, &shown_state.textured);
+  state_switch(GL_ALPHA_TEST, tex, &shown_state.alpha);
   if (tex) {
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, SCENE.textures[m.texture].gl);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glEnable(GL_ALPHA_TEST);
-    glAlphaFunc(GL_GREATER, 0.0f);
+    GLuint id = SCENE.textures[m.texture].gl;
+    if (!shown_state.valid || shown_state.texture != id) {
+      glBindTexture(GL_TEXTURE_2D, id);
+      shown_state.texture = id;
+    }
     if (m.chrome) {
       glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
       glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
       glEnable(GL_TEXTURE_GEN_S); glEnable(GL_TEXTURE_GEN_T);
     }
-  } else {
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_ALPHA_TEST);
   }
   uint32_t override_colour = f.colour_mode ? f.colour : (m.has_colour ? m.mesh_colour : 0);
   int32_t translucent = f.colour_mode || m.has_colour ? (override_colour >> 24) < 255 : m.translucent;
   if (tex && SCENE.textures[m.texture].blend) translucent = 1;  // texels with partial alpha
-  if (translucent) {
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-  } else {
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
+  if (!shown_state.valid || shown_state.blend != translucent) {
+    if (translucent) {
+      glEnable(GL_BLEND);
+      glDepthMask(GL_FALSE);
+    } else {
+      glDisable(GL_BLEND);
+      glDepthMask(GL_TRUE);
+    }
+    shown_state.blend = translucent;
   }
+  shown_state.valid = 1;
   const int32_t own_colour = f.colour_mode || m.has_colour;
   if (own_colour) {
     float c[4];
@@ -337,6 +374,7 @@ void scene_render_root(int32_t vi, int32_t root) {
   float gl_view[16];
   render_gl_matrix(view, gl_view, 1);
   applied_valid = 0;  // a new view: light positions are given again
+  state_forget();
   for (const RenderItem& it : items) {
     const SceneFrame& fr = SCENE.frames[it.frame];
     glMatrixMode(GL_MODELVIEW);
@@ -357,6 +395,7 @@ void scene_render_root(int32_t vi, int32_t root) {
     if (fr.decal >= 0 && fr.decal < (int32_t)SCENE.decals.size()) {
       float eye[3] = {mv[0][3], mv[1][3], mv[2][3]};
       render_decal(SCENE.decals[fr.decal], eye);
+      state_forget();
     }
   }
   glDisable(GL_BLEND);

@@ -172,10 +172,11 @@ static void edit_frame_list(void) {
   if (!out) return;
   fputs(list.c_str(), out);
   fclose(out);
-  // The text editor shows the list; its screen names it
-  // "Re-arrange animation frames list:".
+  // The text editor shows the list under its title.
   text* t = text_set(text_new(), path.c_str());
+  texted_title("Re-arrange animation frames list:");
   brain_text_edit(t);
+  texted_title(0);
   text_release(t);
   std::string edited;
   if (FILE* in = fopen(os_name(path).c_str(), "rb")) {
@@ -216,7 +217,12 @@ static void set_colour(std::string line) {
 }
 
 // The press that opened a box or a browser must not act in it.
-static void release_first(void) { tool_input_release(); }
+// Before a box, a browser or the text editor: the click is over and the
+// normal font is back (the property list uses the small one).
+static void release_first(void) {
+  tool_input_release();
+  font_select(0);
+}
 
 void modeled_click(int32_t x, int32_t y, int32_t dir) {
   int32_t mult = window_key_down(keymap_scan_to_vk(SCAN_SPACE)) ? 3 : 1;

@@ -65,6 +65,8 @@ extern TextEd TEXTED;
 int32_t texted_edit(const text* path, int32_t mode);
 // The brain editing run's editor: texted_edit in mode 0.
 int32_t brain_text_edit(const text* path);
+// A title shown on the editor's bottom row while it is set (0 none).
+void texted_title(const char* title);
 
 // ---- texteditor_buffer.cpp: the text and its positions ------------------------
 // Loads bytes as the text (normalised; wrapped at 80 columns in mode 1).

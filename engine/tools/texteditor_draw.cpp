@@ -26,6 +26,10 @@ static void invert_cells(int32_t x1, int32_t row1, int32_t x2, int32_t row2) {
   fill_rect(x1, CELL_H * row1, x2, CELL_H * row2 + CELL_H - 1, XOR_ALL);
 }
 
+// A title for the screen (the frame-list editor's), 0 none.
+static const char* TITLE;
+void texted_title(const char* title) { TITLE = title; }
+
 void texted_redraw(void) {
   screen_clear();
   texted_breaks_draw();
@@ -51,6 +55,14 @@ void texted_redraw(void) {
     invert_cells(x1, TEXTED.row, PANEL_W - 1, TEXTED.row);
     if (end_row > TEXTED.row + 1) invert_cells(0, TEXTED.row + 1, PANEL_W - 1, end_row - 1);
     invert_cells(0, end_row, x2, end_row);
+  }
+  if (TITLE) {  // on the bottom row, left of the line number and the help strip
+    text* t = text_set(text_new(), TITLE);
+    fill_rect(0, 470, 478, 479, TEXTED_MARKER);
+    set_text_colour(WHITE_TEXT);
+    set_text_cursor(0, 470);
+    draw_text(t);
+    text_release(t);
   }
 }
 

@@ -53,7 +53,15 @@ TEST(ModelEditorPictures, ChooserEditorAndSavePrompt) {
   }
   ASSERT_GT(field_top, 0);
   EXPECT_LT(last_text, field_top) << "no prompt line under the field";
-  EXPECT_GT(picture_count(prompt, 100, field_top - 60, 540, field_top - 1, {14, 14, 22}, 8), 600) << "the prompt lines";
+  // Three lines of text: three bands of rows holding message text.
+  int bands = 0;
+  bool in_band = false;
+  for (int y = field_top - 58; y < field_top; ++y) {
+    bool text_row = picture_count(prompt, 140, y, 500, y, {14, 14, 22}, 8) > 0;
+    if (text_row && !in_band) ++bands;
+    in_band = text_row;
+  }
+  EXPECT_EQ(bands, 3) << "the prompt's three lines are all visible";
   EXPECT_EQ(picture_check("model_editor_save", prompt), "");
   testenv_remove_tree(tree);
 }

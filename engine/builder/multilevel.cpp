@@ -218,6 +218,8 @@ static void level_loop(void) {
     collision_pass();
     joystick_poll();
     brain_tick();
+    // Closing the window ends the game as the brains' exit to the system does.
+    if (TEXTRT.window_closed) ENGINE.exit_request = -3;
     if (ENGINE.exit_request != -1) break;
     if (RUNCTL.frame_timer_reset) {
       RUNCTL.frame_timer_reset = 0;
@@ -337,6 +339,7 @@ void multilevel_run(void) {
   MULTILEVEL.end_shown = 0;
   settings_read();
   SETTINGS.sprite_clipping = 1;
+  TEXTRT.close_ends_play = 1;  // players close the window to quit
   ENGINE.exit_request = 1;
   text* path = text_new();
   for (;;) {
@@ -368,6 +371,7 @@ void multilevel_run(void) {
       MULTILEVEL.resume = 1;
       continue;
     }
+    if (TEXTRT.window_closed) ENGINE.exit_request = -3;  // closed at a picture
     if (ENGINE.exit_request == -1 || ENGINE.exit_request == -2 || ENGINE.exit_request == -3) break;
   }
   text_release(path);

@@ -36,7 +36,10 @@ static struct {
   int32_t replay_num_lock;     // Num Lock state of the recording
   int32_t replay_escape;       // a real Esc arrived during a replay
   uint32_t key_changes;        // counts key downs and ups
-} WIN = {0, 0, 0, {0}, 0, 320, 240, 0, 1, 0, 0, 0, 0};
+  int32_t close_requested;     // 1 once a close of the window was asked for
+} WIN = {0, 0, 0, {0}, 0, 320, 240, 0, 1, 0, 0, 0, 0, 0};
+
+int32_t window_close_requested(void) { return WIN.close_requested; }
 
 static int32_t window_env_headless(void) {
   const char* h = getenv("ZELKO_HEADLESS");
@@ -297,10 +300,14 @@ void window_pump_events(void) {
         WIN.mouse_buttons &= ~window_button_bit(e->button.button);
         break;
       case SDL_WINDOWEVENT:
-        // Activation sets the active flag; closing and painting do nothing.
+        // Activation sets the active flag; a close is noted; painting does nothing.
         if (e->window.event == SDL_WINDOWEVENT_FOCUS_GAINED) ENGINE.window_active = 1;
+        if (e->window.event == SDL_WINDOWEVENT_CLOSE) WIN.close_requested = 1;
         break;
-      default:  // quit requests are swallowed like the close message
+      case SDL_QUIT:  // noted; the window stays: only stand-alone play acts on it
+        WIN.close_requested = 1;
+        break;
+      default:
         break;
     }
   }

@@ -18,6 +18,9 @@ void window_destroy(void);
 // Handles every pending event: keys and characters into the typed-character
 // queue, key state, mouse, activation; closing the window is ignored.
 void window_pump_events(void);
+// 1 once the user asked to close the window (its close button, Alt+F4);
+// what that means is the run mode's business (only stand-alone play ends).
+int32_t window_close_requested(void);
 // Cursor in 640 x 480 screen pixels (the picture is letter-boxed in the
 // window); buttons bit 0 left, bit 1 right.
 void window_mouse(int32_t* x, int32_t* y, int32_t* buttons);

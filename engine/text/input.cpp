@@ -8,7 +8,7 @@
 #include "text/text_internal.h"
 #include "ui/panel.h"
 
-enum { TICKS_PER_SECOND = 4500, TYPED_QUEUE_SIZE = 16 };
+enum { TICKS_PER_SECOND = 4500, TYPED_QUEUE_SIZE = 256 };
 enum { VK_SHIFT = 16, VK_CONTROL = 17, VK_MENU = 18 };
 
 // Timer and typed-character queue state.
@@ -38,6 +38,7 @@ void pump_messages(void) {
   TEXTRT.mouse_x = x > 639 ? 639 : x;
   TEXTRT.mouse_y = y > 479 ? 479 : y;
   TEXTRT.mouse_buttons = buttons & 3;
+  TEXTRT.window_closed = TEXTRT.close_ends_play && window_close_requested();
   ++TEXTRT.pump_counter;
 }
 
@@ -83,10 +84,13 @@ static int32_t input_poll_any(void) {
   return TEXTRT.held_key != 0 || TEXTRT.mouse_buttons != 0 || joystick_any_button();
 }
 
+// A close of the window ends every wait for input.
+static int32_t closing(void) { return TEXTRT.window_closed; }
+
 void wait_any_input(void) {
-  while (input_poll_any()) {
+  while (input_poll_any() && !closing()) {
   }
-  while (!input_poll_any()) {
+  while (!input_poll_any() && !closing()) {
   }
 }
 
@@ -116,8 +120,9 @@ void modifier_state(void) {
   TEXTRT.modifiers = mask;
 }
 
-// The ring holds at most 15 unread entries (a full ring would look empty):
-// an entry arriving when 15 are unread is dropped, the older ones are kept.
+// The ring holds at most 255 unread entries (a full ring would look empty),
+// enough for fast typing while a slow frame runs: an entry arriving when
+// 255 are unread is dropped, the older ones are kept.
 void typed_queue_push(int32_t character, int32_t scan_code) {
   replay_typed(character, scan_code);
   int32_t next = (INPUT.write_pos + 1) % TYPED_QUEUE_SIZE;

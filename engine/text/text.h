@@ -95,6 +95,8 @@ void typed_queue_clear(void);
 // Runtime state the other families read.
 struct TextRuntime {
   uint32_t pump_counter;     // number of pump_messages calls
+  int32_t close_ends_play;   // 1 in stand-alone play: a close of the window ends it
+  int32_t window_closed;     // 1 once the window was closed while that holds
   int32_t mouse_x, mouse_y;  // cursor, x <= 639, y <= 479
   int32_t mouse_buttons;     // bit 0 left, bit 1 right
   int32_t held_key;          // scan code stored by scan_held_key, 0 for none

@@ -187,6 +187,27 @@ TEST_F(WindowKeys, QuitRequestsAreIgnored) {
   key(SDL_KEYDOWN, SDL_SCANCODE_F2);
   window_pump_events();
   EXPECT_EQ(drain(), (std::vector<std::pair<int, int>>{{0, 60}}));
+  // Noted for stand-alone play, which ends on it; nothing else acts.
+  EXPECT_EQ(window_close_requested(), 1);
+  TEXTRT.close_ends_play = 0;
+  pump_messages();
+  EXPECT_EQ(TEXTRT.window_closed, 0) << "outside stand-alone play the close is swallowed";
+  TEXTRT.close_ends_play = 1;
+  pump_messages();
+  EXPECT_EQ(TEXTRT.window_closed, 1) << "stand-alone play ends";
+  TEXTRT.close_ends_play = 0;
+}
+
+TEST_F(WindowKeys, FastTypingKeepsUpTo255Characters) {
+  struct Case { int typed, kept; };
+  for (Case c : {Case{100, 100}, Case{300, 255}}) {
+    for (int i = 0; i < c.typed; ++i) typed(i % 2 ? "a" : "b");
+    while (SDL_PeepEvents(0, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) window_pump_events();
+    std::vector<std::pair<int, int>> got = drain();
+    ASSERT_EQ((int)got.size(), c.kept) << c.typed << " typed";
+    EXPECT_EQ(got.front().first, 'b');
+    EXPECT_EQ(got.back().first, (c.kept - 1) % 2 ? 'a' : 'b') << "the oldest are kept";
+  }
 }
 
 }  // namespace

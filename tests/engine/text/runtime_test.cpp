@@ -104,12 +104,12 @@ TEST(Input, TypedCharacterQueue) {
   EXPECT_EQ(S(read_typed_char()), "");
   EXPECT_EQ(TEXTRT.last_scan_code, 0);
 
-  // Fifteen unread entries fit; the sixteenth is dropped; order is kept
-  // across the ring's wrap.
-  for (int i = 0; i < 16; ++i) typed_queue_push('A' + i, i + 1);
-  for (int i = 0; i < 15; ++i) {
-    EXPECT_EQ(S(read_typed_char()), std::string(1, (char)('A' + i)));
-    EXPECT_EQ(TEXTRT.last_scan_code, i + 1);
+  // 255 unread entries fit; the 256th is dropped; order is kept across the
+  // ring's wrap.
+  for (int i = 0; i < 256; ++i) typed_queue_push('A' + i % 26, i % 200 + 1);
+  for (int i = 0; i < 255; ++i) {
+    EXPECT_EQ(S(read_typed_char()), std::string(1, (char)('A' + i % 26)));
+    EXPECT_EQ(TEXTRT.last_scan_code, i % 200 + 1);
   }
   EXPECT_EQ(S(read_typed_char()), "");
 

@@ -222,7 +222,11 @@ static void visual_build(const std::string& source, const std::string& target) {
       std::string p = line_path(str(field_get(line, f, '|')));
       if (p.empty() || p == "-") continue;
       std::string name = hashed_name(p);
-      copy_transformed(p, output_folder() + name, 1);
+      // A model that is missing loads as the default model: the copy carries
+      // that model under the missing one's name, so it keeps its geometry.
+      std::string from = p;
+      if (!exists(from) && ends_with(from, ".3ds")) from = str(ENGINE.working_folder) + "3dsfiles/default_.3ds";
+      copy_transformed(from, output_folder() + name, 1);
       text_set(value, ("./" + name).c_str());
       text_copy(line, field_set(line, f, value, '|'));
     }

@@ -177,6 +177,21 @@ TEST_F(AspectsBuild, XVisualsVisualsFramesBackgroundAndSounds) {
   EXPECT_EQ(engine, "ELF...Unit Game" + std::string(23, ' ') + "...");
 }
 
+TEST_F(AspectsBuild, AMissingModelTravelsAsTheDefaultModel) {
+  // The test run loads the default model for a missing one; the copy must
+  // load the same.
+  testenv_write(wf + "visuals/lost.v3d",
+                "1|./images/lost.bmp|./3dsfiles/gone.3ds|1|3|0|0|0|0|0|0|25000|0|0|0|0|0|0|0|0|0|0|0|0|255|255|255|0|1|./3dsfiles/gone.3ds|0\r\n");
+  testenv_write(wf + "3dsfiles/default_.3ds", "MM-default-model");
+  testenv_write(wf + "sounds/null_.wav", "RIFFnull");
+  testenv_write(wf + "projects/k/p.prj", project({element("lost", "./visuals/lost.v3d", "./sounds/null_.wav")}, "|1|"));
+  list_only(0, wf + "projects/k/p.prj");
+  ASSERT_EQ(compiler_build_list(), 1);
+  std::string gone = hashed(wf + "3dsfiles/gone.3ds");
+  EXPECT_NE(testenv_read(out + hashed(wf + "visuals/lost.v3d")).find("|./" + gone + "|"), std::string::npos);
+  EXPECT_EQ(unscramble(testenv_read(out + gone)), "MM-default-model");
+}
+
 TEST_F(AspectsBuild, NetworkMarkerFromSynchronisedGlobals) {
   struct Case {
     int net_bits;

@@ -109,6 +109,10 @@ static void prepare(void) {
   ENGINE.exit_request = -1;
   SETUP.randomise = 1;
   TESTRUN.randomise = 1;
+  // The project's own quality word (its .col settings) holds for this run
+  // only: quality.dat keeps the engine's word.
+  TESTRUN.saved_quality = DISPLAY.quality;
+  if (PROJECT.visibility.quality != 0) DISPLAY.quality = (uint32_t)PROJECT.visibility.quality & QUALITY_USED_BITS;
   TESTRUN.engine_value = (int32_t)DISPLAY.quality;
   TESTRUN.track_bytes = 0;
   TESTRUN.steps = 0;
@@ -147,6 +151,7 @@ static void ending(void) {
                             ((FOG.colour >> 3) & 0x001F));
   fog_apply();
   SETTINGS.sprite_clipping = TESTRUN.saved_clipping;
+  DISPLAY.quality = TESTRUN.saved_quality;
   TESTRUN.panel_overlay = 0;
   PANEL.overlay = 0;
   scene_reset();

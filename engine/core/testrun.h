@@ -28,6 +28,7 @@ struct TestRun {
   int32_t saved_fog_start, saved_fog_end, saved_fog_colour;
   uint8_t* saved_collision_map;  // copy of the 64 KB map (a work block)
   int32_t engine_value;     // engine_get / engine_set: the quality word at start
+  uint32_t saved_quality;   // the engine's own quality word while a project's word is in use
   int32_t randomise;        // randomise switch of the element set-up
   int32_t track_bytes;      // bytes of track data recorded during the run
 };

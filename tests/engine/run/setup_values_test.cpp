@@ -1,6 +1,7 @@
-// setup_values_test.cpp -- values the element set-up writes into the slots,
-// as compiled brains see them in headless runs: rotations kept as converted
-// (the getters and every turn through the tables normalise).
+// setup_values_test.cpp -- values the run start takes from the project, as
+// compiled brains see them in headless runs: rotations kept as converted
+// (the getters and every turn through the tables normalise), and the
+// project's own quality word for that run only.
 #include <gtest/gtest.h>
 
 #include "runkit.h"
@@ -32,6 +33,25 @@ TEST(SetupValues, RotationIsStoredAsConvertedAndReadNormalised) {
   EXPECT_NE(d[0].velocity[0], 0);
   for (int k = 0; k < 3; ++k) EXPECT_EQ(d[0].velocity[k], d[1].velocity[k]) << "axis " << k;
   testenv_remove_tree(tree);
+}
+
+TEST(SetupValues, ProjectQualityWordHoldsForItsRunOnly) {
+  const struct { int32_t project, seen; } cases[] = {
+      {0x30B, 0x30B},  // test-mode display for this run
+      {0, 0x2AF},      // 0: the engine keeps its own
+  };
+  for (const auto& c : cases) {
+    std::string tree = testenv_fresh_tree();
+    std::string project = runkit_write(tree, {{"asks", "var q=0\nq=engine_get()\n"}});
+    runkit_write_col(tree, 0xFF182838u, c.project);
+    testenv_write(tree + "quality.dat", std::string("\xAF\x02\0\0", 4));  // the engine's word 0x2AF
+    Dump dump;
+    ASSERT_EQ(runkit_run(tree, {"--headless", "--project", project, "--steps", "1"}, &dump), 0);
+    ASSERT_TRUE(dump.read);
+    EXPECT_EQ(dump.elements[0].variable(0), c.seen) << std::hex << c.project;
+    EXPECT_EQ(testenv_read(tree + "quality.dat"), std::string("\xAF\x02\0\0", 4)) << std::hex << c.project;
+    testenv_remove_tree(tree);
+  }
 }
 
 }  // namespace

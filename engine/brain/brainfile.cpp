@@ -96,7 +96,11 @@ int32_t brain_working_copy_write(int32_t element, const uint8_t* bytes, int32_t 
 int32_t brain_working_copy_from(int32_t element, const text* source) {
   int32_t size = 0;
   uint8_t* b = bytes_read_whole(source, &size);
-  int32_t ok = brain_working_copy_write(element, b ? b : (const uint8_t*)"", size);
+  // A missing brain file gets no working copy: the record keeps naming it,
+  // so the compiler reports "Brain not found" with that name and the
+  // element's brain fails, instead of running an empty copy unnoticed.
+  if (!b) return 0;
+  int32_t ok = brain_working_copy_write(element, b, size);
   bytes_free(b);
   return ok;
 }

@@ -51,8 +51,8 @@ text* brain_working_copy_new(void);
 // Gives element i a new working copy holding the given bytes; field 4 then
 // names it. 1 written, 0 when it could not be created.
 int32_t brain_working_copy_write(int32_t element, const uint8_t* bytes, int32_t count);
-// Gives element i a new working copy of the file `source` (an empty brain
-// when source is missing). 1 written.
+// Gives element i a new working copy of the file `source`. 1 written; 0 when
+// source is missing (the record then keeps naming it) or the copy failed.
 int32_t brain_working_copy_from(int32_t element, const text* source);
 // 32-bit sum of the file's whole little-endian words (tail ignored); 0 for a
 // missing file, its length when shorter than 4 bytes.

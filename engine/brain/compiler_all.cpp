@@ -31,12 +31,13 @@ void brain_compile_begin(void) {
 
 void brain_compile_end(void) { codemem_executable(); }
 
-// 1 when both files hold the same bytes, or both are missing.
+// 1 when both files hold the same bytes, or both are the same missing file
+// (one "Brain not found" message per missing file).
 static int32_t brain_files_equal(const text* a, const text* b) {
   int32_t na, nb;
   char* x = brain_file_read(a, &na);
   char* y = brain_file_read(b, &nb);
-  int32_t same = (!x && !y) || (x && y && na == nb && memcmp(x, y, na) == 0);
+  int32_t same = (!x && !y && text_equal(a, b) == 0) || (x && y && na == nb && memcmp(x, y, na) == 0);
   free(x);
   free(y);
   return same;

@@ -1,0 +1,54 @@
+// brainfiles_test.cpp -- brain files as a project names them, in real runs:
+// a missing brain file is reported by its own name, once per file, and
+// that element's brain fails while the others run.
+#include <gtest/gtest.h>
+
+#include "runkit.h"
+#include "testenv.h"
+
+namespace {
+
+size_t occurrences(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// Runs the project headless with the panel messages caught; returns them.
+std::string run_headless(const std::string& tree, const std::string& project, int steps, Dump* dump) {
+  std::string command = "exec ./engine.dll --headless --project '" + project + "' --steps " +
+                        std::to_string(steps) + " --dump '" + tree + "dump.txt' 2>panel.txt";
+  EXPECT_EQ(testenv_run(tree, "/bin/sh", {"-c", command}), 0);
+  *dump = runkit_read_dump(tree + "dump.txt");
+  return testenv_read(tree + "panel.txt");
+}
+
+TEST(BrainFiles, MissingBrainFileIsReportedByItsOwnName) {
+  std::string tree = testenv_fresh_tree();
+  testenv_write(tree + "brains/here.brn", "var n=0\r\nn=n+1\r\n");
+  // Embedded brains go to the elements marked "-" in order: the first block
+  // is the embedded element's.
+  std::vector<RunElement> elements = {
+      {"embedded", "var n=0\nn=n+2\n"},
+      {"first", "", 1, 0, {{4, "./brains/gone.brn"}}},
+      {"second", "", 1, 0, {{4, "./brains/gone.brn"}}},
+      {"third", "", 1, 0, {{4, "./brains/lost.brn"}}},
+      {"present", "", 1, 0, {{4, "./brains/here.brn"}}},
+  };
+  std::string project = runkit_write(tree, elements);
+  Dump dump;
+  std::string panel = run_headless(tree, project, 3, &dump);
+  EXPECT_EQ(occurrences(panel, "Brain not found (gone.brn)!"), 1u) << panel;
+  EXPECT_EQ(occurrences(panel, "Brain not found (lost.brn)!"), 1u) << panel;
+  EXPECT_EQ(occurrences(panel, "Brain not found"), 2u) << panel;
+  EXPECT_NE(panel.find("'first' brain ERROR!"), std::string::npos) << panel;
+  EXPECT_NE(panel.find("'third' brain ERROR!"), std::string::npos) << panel;
+  EXPECT_EQ(panel.find(".bra"), std::string::npos) << "no working copy is named: " << panel;
+  ASSERT_TRUE(dump.read);
+  ASSERT_EQ(dump.elements.size(), elements.size());
+  EXPECT_EQ(dump.elements[0].variable(0), 14) << "the embedded brain still runs";
+  EXPECT_EQ(dump.elements[4].variable(0), 7) << "the present file still runs";
+  testenv_remove_tree(tree);
+}
+
+}  // namespace

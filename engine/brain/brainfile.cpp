@@ -127,3 +127,67 @@ void brain_copy_lines(const text* path) {
   lines_write(b, size);
   bytes_free(b);
 }
+
+// ---- var lines with a decimal value ------------------------------------------------
+
+// 1 when v (trimmed, lower case) is a decimal number with a '.' and no unit
+// suffix: "1.5", "-0.25", ".5".
+static int32_t plain_decimal(const char* v, int32_t n) {
+  int32_t i = 0, digits = 0, dots = 0;
+  if (i < n && v[i] == '-') ++i;
+  for (; i < n; ++i) {
+    if (v[i] >= '0' && v[i] <= '9') ++digits;
+    else if (v[i] == '.') ++dots;
+    else return 0;
+  }
+  return digits > 0 && dots == 1;
+}
+
+int32_t brain_var_warnings(const text* path, text* out, const char* dots) {
+  out->length = 0;
+  int32_t size = 0, count = 0;
+  uint8_t* b = bytes_read_whole(path, &size);
+  if (!b) return 0;
+  text* line = text_new();
+  text* value = text_new();
+  int32_t number = 0;
+  for (int32_t start = 0; start < size;) {
+    int32_t end = start;
+    while (end < size && b[end] != '\n') ++end;
+    int32_t n = end - start;
+    if (n > TEXT_CAPACITY) n = TEXT_CAPACITY;
+    memcpy(line->chars, b + start, (size_t)n);
+    line->length = n;
+    start = end + 1;
+    ++number;
+    for (int32_t i = 0; i < line->length; ++i)
+      if (line->chars[i] == '\t' || line->chars[i] == '\r') line->chars[i] = ' ';
+    text_copy(line, brain_line_normalise(line));
+    if (line->length < 5 || memcmp(line->chars, "var ", 4) != 0) continue;
+    int32_t eq = 4;
+    while (eq < line->length && line->chars[eq] != '=') ++eq;
+    if (eq >= line->length) continue;
+    value->length = line->length - eq - 1;
+    memcpy(value->chars, line->chars + eq + 1, (size_t)value->length);
+    text_copy(value, text_trim(value));
+    if (!plain_decimal(value->chars, value->length)) continue;
+    if (count++) text_append_c(out, "|");
+    text_append_c(out, "line ");
+    text_append(out, text_from_int(number));
+    text_append_c(out, ": ");
+    text_append(out, line);
+    text_append_c(out, ": a whole number is used (");
+    text_append(out, text_from_int(text_to_int(value)));
+    text_append_c(out, "); write ");
+    text_append(out, value);
+    text_append_c(out, "mt, ");
+    text_append(out, value);
+    text_append_c(out, "dg ");
+    text_append_c(out, dots);
+    text_append_c(out, " for units");
+  }
+  text_release(value);
+  text_release(line);
+  bytes_free(b);
+  return count;
+}

@@ -54,6 +54,12 @@ int32_t brain_working_copy_write(int32_t element, const uint8_t* bytes, int32_t 
 // Gives element i a new working copy of the file `source`. 1 written; 0 when
 // source is missing (the record then keeps naming it) or the copy failed.
 int32_t brain_working_copy_from(int32_t element, const text* source);
+
+// Warnings for "var" lines whose value is a decimal number without a unit
+// suffix, which starts the variable at a whole number: "line 3: var a=1.5:
+// a whole number is used (1); write 1.5mt, 1.5dg <dots> for units", joined
+// with '|' into `out`. Returns how many; 0 when the file is missing.
+int32_t brain_var_warnings(const text* path, text* out, const char* dots);
 // 32-bit sum of the file's whole little-endian words (tail ignored); 0 for a
 // missing file, its length when shorter than 4 bytes.
 uint32_t brain_checksum(const text* path);

@@ -94,6 +94,25 @@ static int32_t brain_save_as(const text* brain) {
   return saved;
 }
 
+// Non-fatal warnings about the edited brain (decimal "var" values without
+// a unit), one box listing them with " OK ".
+static void brain_warn_vars(const text* brain) {
+  text* body = text_new();
+  text* warnings = text_new();
+  if (brain_var_warnings(brain, warnings, "...") > 0) {
+    text* ok = text_new();
+    text* none = text_new();
+    text_set(body, "Warning:|");
+    text_append(body, warnings);
+    text_set(ok, " OK ");
+    panel_message(body, ok, none);
+    text_release(none);
+    text_release(ok);
+  }
+  text_release(warnings);
+  text_release(body);
+}
+
 void brain_edit_element(int32_t element) {
   if (!record_valid(element)) return;
   text* brain = text_new();
@@ -145,6 +164,7 @@ void brain_edit_element(int32_t element) {
     }
     if (!again) break;
   }
+  brain_warn_vars(brain);
   brain_check_header(element);
   text_release(program);
   text_release(brain);

@@ -1,6 +1,7 @@
 // brainc.cpp -- checks a brain without starting a run: compiles the file with
 // the engine's compiler and prints the error message (exit status 1) or the
-// compiled code as hexadecimal bytes, 16 to a line (exit status 0).
+// compiled code as hexadecimal bytes, 16 to a line (exit status 0). Warnings
+// (a decimal "var" value without a unit) go to stderr and change neither.
 //
 //   brainc [--editor] [--debug] [--map] [--project FOLDER] FILE
 //
@@ -15,6 +16,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "brain/brainfile.h"
 #include "brain/compiler.h"
 #include "brain/linemap.h"
 #include "core/engine.h"
@@ -52,6 +54,15 @@ int main(int argc, char** argv) {
   LINEMAP.debug_build = debug && !editor;
   LINEMAP.recording = map || LINEMAP.debug_build;
   uint32_t start = BRAINC.write;
+  // Warnings do not stop the compilation: one line each on stderr.
+  text warnings;
+  if (brain_var_warnings(&path, &warnings, "\xE2\x80\xA6") > 0) {
+    fputs("warning: ", stderr);
+    for (int32_t i = 0; i < warnings.length; ++i)
+      if (warnings.chars[i] == '|') fputs("\nwarning: ", stderr);
+      else fputc(warnings.chars[i], stderr);
+    fputc('\n', stderr);
+  }
   if (!brain_compile_file(&path, &message)) {
     // Line breaks of the message box become new lines.
     for (int32_t i = 0; i < message.length; ++i)

@@ -34,6 +34,11 @@ TEST(Brainc, PrintsCodeOrMessage) {
   EXPECT_EQ(out, "C3\n");  // editor mode: only ") editor" lines give code
   EXPECT_EQ(run_brainc(dir + "none.brn", &out), 1);
   EXPECT_EQ(out, "Brain not found (none.brn)!\n");
+  // A decimal var value without a unit: a warning with the line, the code as usual.
+  testenv_write(dir + "decimal.brn", "var speed=1.5\r\nspeed = 5\r\n");
+  EXPECT_EQ(run_brainc(dir + "decimal.brn", &out), 0);
+  EXPECT_EQ(out, "warning: line 1: var speed=1.5: a whole number is used (1); write 1.5mt, 1.5dg \xE2\x80\xA6 for units\n"
+                 "B8 05 00 00 00 3E 89 87 FC 03 00 00 C3\n");
   EXPECT_EQ(run_brainc("", &out), 2);
   testenv_remove_tree(dir);
 }

@@ -1,6 +1,8 @@
 // brainfiles_test.cpp -- brain files as a project names them, in real runs:
 // a missing brain file is reported by its own name, once per file, and
-// that element's brain fails while the others run.
+// that element's brain fails while the others run; a decimal "var" value
+// without a unit starts at a whole number, with a warning from the brain
+// editing run.
 #include <gtest/gtest.h>
 
 #include "runkit.h"
@@ -48,6 +50,31 @@ TEST(BrainFiles, MissingBrainFileIsReportedByItsOwnName) {
   ASSERT_EQ(dump.elements.size(), elements.size());
   EXPECT_EQ(dump.elements[0].variable(0), 14) << "the embedded brain still runs";
   EXPECT_EQ(dump.elements[4].variable(0), 7) << "the present file still runs";
+  testenv_remove_tree(tree);
+}
+
+TEST(BrainFiles, DecimalVarWithoutUnitWarnsAndStartsWhole) {
+  const std::string brain = "var a=1.5\nvar b=0\nvar c=1.5mt ; fine\nb=a\n";
+  std::string tree = testenv_fresh_tree();
+  // The parameter table (field 35) as the header parse leaves it.
+  std::string project = runkit_write(tree, {{"decimal", brain, 1, 0, {{35, "3/7/1.5/1020/7/0/1016/7/1.5mt/1012"}}}});
+  Dump dump;
+  run_headless(tree, project, 1, &dump);
+  ASSERT_TRUE(dump.read);
+  EXPECT_EQ(dump.elements[0].variable(0), 1) << "var a=1.5 starts at 1";
+  EXPECT_EQ(dump.elements[0].variable(1), 1);
+  EXPECT_EQ(dump.elements[0].variable(2), 768000);
+  // The brain editing run (mode 13); its editor ends at once without input.
+  testenv_write(tree + "runmode.ini", project + "\r\n13\r\n0\r\n0\r\n0\r\n");
+  testenv_write(tree + "script.txt", "");
+  int status = testenv_run(tree, "/bin/sh", {"-c", "exec ./engine.dll 2>panel.txt"},
+                           {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null",
+                            "ZELKO_HEADLESS=1", "ZELKO_TOOL_INPUT=" + tree + "script.txt"});
+  EXPECT_EQ(status, 0);
+  std::string panel = testenv_read(tree + "panel.txt");
+  EXPECT_NE(panel.find("Warning:|line 1: var a=1.5: a whole number is used (1); write 1.5mt, 1.5dg ... for units"),
+            std::string::npos) << panel;
+  EXPECT_EQ(occurrences(panel, "whole number"), 1u) << "1.5mt is a unit value: " << panel;
   testenv_remove_tree(tree);
 }
 

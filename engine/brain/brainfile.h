@@ -126,6 +126,9 @@ void info_panel_open(int32_t element);
 // CR LF. 1 written / read, 0 when the file cannot be created / opened.
 int32_t globals_save(const text* path, int32_t low, int32_t high);
 int32_t globals_load(const text* path, int32_t low, int32_t high);
+// The message box for a globals file the brain instructions could not write
+// (writing 1) or read (0): "Globals file could not be written:|" + path.
+void globals_file_report(const text* path, int32_t writing);
 // "curr" + slot + ".dat" in the project folder (result text).
 text* state_file_name(int32_t save_slot);
 // State file: level, hearer, the 256 slots, the 2048 globals (270,344

@@ -10,6 +10,7 @@
 #include "project/project_internal.h"
 #include "replay/replay.h"
 #include "text/files.h"
+#include "ui/panel.h"
 
 // Both ends limited to the 2048 globals.
 static void range_limit(int32_t* low, int32_t* high) {
@@ -58,6 +59,19 @@ int32_t globals_load(const text* name, int32_t low, int32_t high) {
   text_release(line);
   bytes_free(b);
   return 1;
+}
+
+void globals_file_report(const text* path, int32_t writing) {
+  text* body = text_new();
+  text* ok = text_new();
+  text* none = text_new();
+  text_set(body, writing ? "Globals file could not be written:|" : "Globals file could not be read:|");
+  text_append(body, path);
+  text_set(ok, " OK ");
+  panel_message(body, ok, none);
+  text_release(none);
+  text_release(ok);
+  text_release(body);
 }
 
 text* state_file_name(int32_t save_slot) {

@@ -84,6 +84,7 @@ text* globals_literal_text(int32_t address) {
 int32_t globals_routine_save(int32_t*, int32_t name, int32_t, int32_t, int32_t, int32_t) {
   text* path = globals_literal_text(name);
   int32_t ok = path->length > 0 && globals_save(path, GLOBALS_RANGE.io_low, GLOBALS_RANGE.io_high);
+  if (!ok) globals_file_report(path, 1);
   text_release(path);
   return ok ? -1 : 0;
 }
@@ -91,6 +92,7 @@ int32_t globals_routine_save(int32_t*, int32_t name, int32_t, int32_t, int32_t, 
 int32_t globals_routine_load(int32_t*, int32_t name, int32_t, int32_t, int32_t, int32_t) {
   text* path = globals_literal_text(name);
   int32_t ok = path->length > 0 && globals_load(path, GLOBALS_RANGE.io_low, GLOBALS_RANGE.io_high);
+  if (!ok) globals_file_report(path, 0);
   text_release(path);
   return ok ? -1 : 0;
 }

@@ -2,7 +2,8 @@
 // a missing brain file is reported by its own name, once per file, and
 // that element's brain fails while the others run; a decimal "var" value
 // without a unit starts at a whole number, with a warning from the brain
-// editing run.
+// editing run; a globals file that cannot be written or read is reported
+// with its path.
 #include <gtest/gtest.h>
 
 #include "runkit.h"
@@ -75,6 +76,25 @@ TEST(BrainFiles, DecimalVarWithoutUnitWarnsAndStartsWhole) {
   EXPECT_NE(panel.find("Warning:|line 1: var a=1.5: a whole number is used (1); write 1.5mt, 1.5dg ... for units"),
             std::string::npos) << panel;
   EXPECT_EQ(occurrences(panel, "whole number"), 1u) << "1.5mt is a unit value: " << panel;
+  testenv_remove_tree(tree);
+}
+
+TEST(BrainFiles, GlobalsFileThatCannotBeWrittenOrReadIsReported) {
+  // "./" is the project folder, which has no temp/ folder.
+  const char* brain =
+      "var n=0\nn=n+1\nif n=1\nglobal_set(0,7)\nglobals_io_set(0,0)\n"
+      "globals_save(\"./temp/globvars.dat\")\nglobals_save(\"./kept.dat\")\n"
+      "globals_load(\"./missing.dat\")\nendif\n";
+  std::string tree = testenv_fresh_tree();
+  std::string project = runkit_write(tree, {{"saver", brain}});
+  Dump dump;
+  std::string panel = run_headless(tree, project, 2, &dump);
+  std::string folder = tree + "projects/t/";
+  EXPECT_NE(panel.find("Globals file could not be written:|" + folder + "temp/globvars.dat"), std::string::npos)
+      << panel;
+  EXPECT_NE(panel.find("Globals file could not be read:|" + folder + "missing.dat"), std::string::npos) << panel;
+  EXPECT_EQ(occurrences(panel, "Globals file"), 2u) << "the file that could be written is not reported: " << panel;
+  EXPECT_EQ(testenv_read(folder + "kept.dat"), "7\r\n");
   testenv_remove_tree(tree);
 }
 

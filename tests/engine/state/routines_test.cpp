@@ -81,7 +81,9 @@ TEST_F(Routines, GlobalsFileCoversTheInputOutputRange) {
   const int32_t want[] = {77, -5, 0, INT_MIN, 77};
   for (int32_t g = 9; g <= 13; ++g) EXPECT_EQ(BLOCKS.globals[g], want[g - 9]) << "global " << g;
 
-  // A shorter file and a missing one.
+  // A shorter file and a missing one; the failures are reported in message
+  // boxes, answered at once in a headless engine.
+  ENGINE.headless = 1;
   testenv_write(folder + "temp/short.txt", "4\r\n");
   EXPECT_EQ(routine(ROUTINE_GLOBALS_LOAD, lit("temp/short.txt")), -1);
   EXPECT_EQ(BLOCKS.globals[10], 4);
@@ -90,6 +92,7 @@ TEST_F(Routines, GlobalsFileCoversTheInputOutputRange) {
   EXPECT_EQ(BLOCKS.globals[10], 3);
   EXPECT_EQ(routine(ROUTINE_GLOBALS_SAVE, lit("no/such/folder/g.txt")), 0);
   EXPECT_EQ(routine(ROUTINE_GLOBALS_SAVE, lit("")), 0);
+  ENGINE.headless = 0;
 }
 
 TEST_F(Routines, ProgramsStartFromAnArgumentListNeverAShell) {

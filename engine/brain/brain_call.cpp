@@ -60,7 +60,12 @@ int32_t brain_call(int32_t element) {
     return 0;
   }
   static uint32_t frame;
-  watchdog_call_begin(element, &frame, brain_enter_resume);
+  static int32_t frame_told;
+  if (!frame_told) {
+    watchdog_frame(&frame, brain_enter_resume);
+    frame_told = 1;
+  }
+  watchdog_call_begin(element);
   brain_enter(slot, entry, &frame);
   if (watchdog_stopped()) RUNCTL.execute_depth = 0;  // unwound past any execute
   return 1;

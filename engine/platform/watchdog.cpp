@@ -24,20 +24,19 @@ static struct {
   timer_t timer;
   pid_t tid;                    // the thread the timer signals
   int32_t signal;               // the timer's signal number
-  volatile uint32_t calls;      // brain calls begun, resumes included
   volatile uint32_t seen;       // calls when the timer last looked
   volatile int64_t since_ms;    // when the timer first saw the current call
   volatile int32_t armed;       // 1 inside a tick
   volatile int32_t timer_on;    // 1 while the periodic timer runs
   volatile int32_t suspended;   // waits in progress
   volatile int32_t pending;     // limit reached inside a built-in
-  volatile int32_t stopped;
-  volatile int32_t element;
   volatile uint32_t offset;
   uint32_t* frame;
   uintptr_t resume;
   struct sigaction previous_segv;
 } WATCH;
+
+WatchdogCalls WATCHDOG;
 
 static int64_t now_ms(void) {
   struct timespec t;
@@ -56,7 +55,7 @@ static int64_t area_offset(uintptr_t ip) {
 // are restored and it returns to the engine as if the brain had ended.
 static void stop_at(greg_t* r, uint32_t offset) {
   WATCH.offset = offset;
-  WATCH.stopped = 1;
+  WATCHDOG.stopped = 1;
   r[REG_EBP] = (greg_t)*WATCH.frame;
   r[REG_ESP] = (greg_t)(*WATCH.frame - 32);
   r[REG_EIP] = (greg_t)WATCH.resume;
@@ -77,10 +76,10 @@ static void watch_timer(int, siginfo_t*, void* context) {
     WATCH.timer_on = 0;
     return;
   }
-  if (WATCH.suspended || WATCH.stopped || WATCH.pending) return;
+  if (WATCH.suspended || WATCHDOG.stopped || WATCH.pending) return;
   int64_t now = now_ms();
-  if (WATCH.calls != WATCH.seen) {
-    WATCH.seen = WATCH.calls;
+  if (WATCHDOG.calls != WATCH.seen) {
+    WATCH.seen = WATCHDOG.calls;
     WATCH.since_ms = now;
     return;
   }
@@ -158,17 +157,17 @@ static int32_t watch_timer_for_this_thread(void) {
 void watchdog_reset(void) {
   if (WATCH.pending) codemem_hold(0);
   WATCH.pending = 0;
-  WATCH.stopped = 0;
+  WATCHDOG.stopped = 0;
   WATCH.suspended = 0;
-  WATCH.element = -1;
+  WATCHDOG.element = -1;
   WATCH.offset = 0;
-  WATCH.calls++;
+  WATCHDOG.calls++;
 }
 
 void watchdog_tick_begin(void) {
   watch_install();
   if (!watch_timer_for_this_thread()) return;
-  WATCH.calls++;
+  WATCHDOG.calls++;
   WATCH.armed = 1;  // before the look at timer_on: a signal in between stops it first
   if (!WATCH.timer_on) {
     WATCH.timer_on = 1;
@@ -178,20 +177,17 @@ void watchdog_tick_begin(void) {
 
 void watchdog_tick_end(void) { WATCH.armed = 0; }
 
-void watchdog_call_begin(int32_t element, uint32_t* frame, const void* resume) {
+void watchdog_frame(uint32_t* frame, const void* resume) {
   WATCH.frame = frame;
   WATCH.resume = (uintptr_t)resume;
-  WATCH.element = element;
-  WATCH.calls++;
 }
 
 void watchdog_suspend(void) { WATCH.suspended++; }
 
 void watchdog_resume(void) {
   if (WATCH.suspended > 0) WATCH.suspended--;
-  WATCH.calls++;
+  WATCHDOG.calls++;
 }
 
-int32_t watchdog_stopped(void) { return WATCH.stopped; }
-int32_t watchdog_element(void) { return WATCH.element; }
+int32_t watchdog_element(void) { return WATCHDOG.element; }
 uint32_t watchdog_offset(void) { return WATCH.offset; }

@@ -2,6 +2,11 @@
 #include "app/dialogs.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -51,6 +56,61 @@ TextDialog::TextDialog(QWidget *parent, const QString &title, const QString &lab
 }
 
 QString TextDialog::text() const { return edit->text(); }
+
+NewProjectDialog::NewProjectDialog(QWidget *parent, const QString &dir) : QDialog(parent), projectsDir(dir)
+{
+    setObjectName(QStringLiteral("newProjectDialog"));
+    setWindowTitle(QStringLiteral("New Project"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("Project name"), this));
+    name = new QLineEdit(QStringLiteral("mygame"), this);
+    name->setObjectName(QStringLiteral("newProjectName"));
+    name->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^/|\\\\]{1,64}")), name));
+    layout->addWidget(name);
+    layout->addWidget(new QLabel(QStringLiteral("Folder"), this));
+    auto *row = new QHBoxLayout;
+    folder = new QLineEdit(this);
+    folder->setObjectName(QStringLiteral("newProjectFolder"));
+    auto *browse = new QPushButton(QStringLiteral("Browse..."), this);
+    row->addWidget(folder, 1);
+    row->addWidget(browse);
+    layout->addLayout(row);
+    auto *hint = new QLabel(this);
+    layout->addWidget(hint);
+    auto update = [this, hint] {
+        if (!folderEdited)
+            folder->setText(QDir::toNativeSeparators(projectsDir + name->text().trimmed()));
+        hint->setText(QStringLiteral("The project file: ") + projectPath());
+    };
+    connect(name, &QLineEdit::textChanged, this, update);
+    connect(folder, &QLineEdit::textEdited, this, [this, hint] {
+        folderEdited = true;
+        hint->setText(QStringLiteral("The project file: ") + projectPath());
+    });
+    connect(browse, &QPushButton::clicked, this, [this, hint] {
+        const QString d = QFileDialog::getExistingDirectory(this, QStringLiteral("Folder of the new project"), projectsDir);
+        if (d.isEmpty())
+            return;
+        folderEdited = true;
+        folder->setText(QDir::toNativeSeparators(d));
+        hint->setText(QStringLiteral("The project file: ") + projectPath());
+    });
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    update();
+    resize(460, sizeHint().height());
+}
+
+QString NewProjectDialog::projectPath() const
+{
+    const QString n = name->text().trimmed();
+    if (n.isEmpty() || folder->text().trimmed().isEmpty())
+        return QString();
+    return QDir::cleanPath(QDir::fromNativeSeparators(folder->text().trimmed())) + QLatin1Char('/') + n +
+           QStringLiteral(".prj");
+}
 
 bool dialogs_run(int id, CMyZelkoproDoc &doc, QWidget *)
 {

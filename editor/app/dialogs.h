@@ -24,6 +24,21 @@ public:
     QLineEdit *edit = nullptr;
 };
 
+// New Project: a name and a folder; the folder follows the name
+// (projectsDir/NAME) until the user edits it or browses.
+class NewProjectDialog : public QDialog {
+public:
+    NewProjectDialog(QWidget *parent, const QString &projectsDir);
+    // folder/NAME.prj, or "" without a name.
+    QString projectPath() const;
+    QLineEdit *name = nullptr;
+    QLineEdit *folder = nullptr;
+
+private:
+    QString projectsDir;
+    bool folderEdited = false;
+};
+
 // The element property dialogs (Numeric Editor, Aspect, Sound, network
 // synchronisation, external brain editor). Returns false when the command
 // is not one of them.

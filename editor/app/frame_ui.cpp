@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <cstdio>
 
@@ -47,6 +48,36 @@ bool FrameUi::confirm(const QString &text)
     }
     return QMessageBox::question(frame, QStringLiteral("Zelko"), text, QMessageBox::Ok | QMessageBox::Cancel,
                                  QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+DocUi::SaveAnswer FrameUi::askSave(const QString &text)
+{
+    if (unattended) {
+        std::fprintf(stderr, "zelko: %s -> Save\n", qPrintable(text));
+        return Save;
+    }
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Zelko"), text,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, frame);
+    box.setObjectName(QStringLiteral("saveQuestion"));
+    box.button(QMessageBox::Discard)->setText(QStringLiteral("Don't Save"));
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Save: return Save;
+    case QMessageBox::Discard: return DontSave;
+    default: return Cancel;
+    }
+}
+
+bool FrameUi::askNewProject(const QString &projectsDir, QString &path)
+{
+    if (unattended)
+        return false;
+    NewProjectDialog dlg(frame, projectsDir);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    path = dlg.projectPath();
+    return !path.isEmpty();
 }
 
 QString FrameUi::openFileName(const QString &filter, const QString &, const QString &start)

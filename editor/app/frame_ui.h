@@ -16,6 +16,8 @@ public:
     void message(const QString &text) override;
     bool question(const QString &text) override;
     bool confirm(const QString &text) override;
+    SaveAnswer askSave(const QString &text) override;
+    bool askNewProject(const QString &projectsDir, QString &path) override;
     QString openFileName(const QString &filter, const QString &defExt, const QString &start) override;
     QString saveFileName(const QString &filter, const QString &defExt, const QString &start) override;
     bool askText(const QString &title, const QString &label, int maxLength, QString &text) override;

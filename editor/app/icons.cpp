@@ -99,6 +99,37 @@ QIcon icon_toolbar(int id)
     p.setRenderHint(QPainter::Antialiasing, true);
     const QColor ink(30, 30, 30);
     switch (id) {
+    case ID_FILE_NEW:
+        p.setPen(ink);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(3.5, 1.5, 9, 12));
+        p.setPen(QPen(QColor(220, 170, 0), 1.5));
+        p.drawLine(QPointF(11, 1), QPointF(15, 5));
+        p.drawLine(QPointF(15, 1), QPointF(11, 5));
+        break;
+    case ID_EDIT_UNDO: case ID_EDIT_REDO: {
+        // A curved arrow, pointing left for undo and right for redo.
+        p.setPen(QPen(QColor(40, 70, 160), 1.6));
+        if (id == ID_EDIT_REDO) {
+            p.translate(16, 0);
+            p.scale(-1, 1);
+        }
+        QPainterPath arc;
+        arc.moveTo(4, 6);
+        arc.cubicTo(9, 2, 15, 5, 12, 12);
+        p.drawPath(arc);
+        p.drawLine(QPointF(4, 6), QPointF(4, 1.5));
+        p.drawLine(QPointF(4, 6), QPointF(8.5, 6));
+        break;
+    }
+    case ID_ADD_ELEMENT:
+        p.setPen(ink);
+        p.setBrush(QColor(120, 170, 230));
+        p.drawEllipse(QRectF(1.5, 3.5, 10, 10));
+        p.setPen(QPen(QColor(0, 130, 0), 2));
+        p.drawLine(QPointF(12, 1), QPointF(12, 8));
+        p.drawLine(QPointF(8.5, 4.5), QPointF(15.5, 4.5));
+        break;
     case ID_FILE_OPEN:
         p.setPen(ink);
         p.setBrush(QColor(240, 200, 80));

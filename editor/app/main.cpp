@@ -2,7 +2,10 @@
 // settings, document and frame, the project argument, the About box.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileSystemWatcher>
 #include <QLockFile>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
@@ -36,11 +39,24 @@ int main(int argc, char **argv)
 
     const QString install = QDir::currentPath() + QLatin1Char('/');
     QDir().mkpath(install + QStringLiteral("temp"));
-    // One editor per installation: a second one leaves without a window.
+    // One editor per installation: a second one asks the running one to
+    // come to the front (through a request file it watches) and says so.
     QLockFile lock(install + QStringLiteral("temp/editor.lock"));
     lock.setStaleLockTime(0);
-    if (!lock.tryLock(0))
-        return 0;
+    const QString raise = install + QStringLiteral("temp/editor.raise");
+    if (!lock.tryLock(0)) {
+        QFile req(raise);
+        if (req.open(QIODevice::WriteOnly))
+            req.write("raise\r\n");
+        req.close();
+        const QString text = QStringLiteral("Zelko is already running in this installation (%1).\n"
+                                            "Its window was brought to the front.").arg(QDir::toNativeSeparators(install));
+        std::fprintf(stderr, "zelko: %s\n", qPrintable(text));
+        if (QGuiApplication::platformName() != QLatin1String("offscreen") && screenshot.isEmpty())
+            QMessageBox::information(nullptr, QStringLiteral("Zelko"), text);
+        return 3;
+    }
+    QFile::remove(raise);
 
     const QSize screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size() : QSize(1024, 768);
     EditorSettings settings = settings_read(install, screen.width(), screen.height());
@@ -50,11 +66,21 @@ int main(int argc, char **argv)
     EngineLauncher launcher(doc);
     CMainFrame frame(settings, doc, ui, launcher);
 
-    doc.startDocument(project);
+    // The window is placed and shown before the project loads, so the
+    // loader's capture of the rectangle takes the restored one.
     frame.placeWindow();
     frame.show();
+    doc.startDocument(project);
     frame.documentChanged();
     frame.addRecentFile(doc.path);
+    QFileSystemWatcher watcher({install + QStringLiteral("temp")});
+    QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, &frame, [&frame, raise] {
+        if (!QFile::remove(raise))
+            return;
+        frame.showNormal();
+        frame.raise();
+        frame.activateWindow();
+    });
 
     if (!screenshot.isEmpty()) {
         QTimer::singleShot(500, &frame, [&] {

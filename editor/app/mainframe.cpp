@@ -6,6 +6,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QToolButton>
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QMimeData>
@@ -22,16 +26,13 @@
 #include "app/view.h"
 #include "model/commands.h"
 #include "model/document.h"
+#include "model/element_library.h"
 #include "model/launcher.h"
 
-namespace {
-constexpr int RECENT_COUNT = 16;
-QSettings profile() { return QSettings(QStringLiteral("Zelko"), QStringLiteral("Zelko")); }
-} // namespace
-
 CMainFrame::CMainFrame(EditorSettings &s, CMyZelkoproDoc &d, FrameUi &u, EngineLauncher &l)
-    : settings(s), doc(d), ui(u), launcher(l)
+    : settings(s), doc(d), ui(u), launcher(l), profile(s.installDir)
 {
+    settings.recordRuns = profile.recordRuns();
     setObjectName(QStringLiteral("mainFrame"));
     setWindowIcon(icon_application());
     setAcceptDrops(true);
@@ -43,8 +44,8 @@ CMainFrame::CMainFrame(EditorSettings &s, CMyZelkoproDoc &d, FrameUi &u, EngineL
     statusBar()->setSizeGripEnabled(true);
     // The one pane never stays empty: the idle text fills it.
     connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString &text) {
-        if (text.isEmpty() && !doc.idleStatus.isEmpty())
-            statusBar()->showMessage(doc.idleStatus);
+        if (text.isEmpty() && !doc.statusText().isEmpty())
+            statusBar()->showMessage(doc.statusText());
     });
     connect(listView, &CMyZelkoproView::command, this, &CMainFrame::runCommand);
     connect(listView, &CMyZelkoproView::selectionChanged, this, &CMainFrame::updateCommands);
@@ -77,6 +78,21 @@ void CMainFrame::buildMenus()
         QMenu *m = byTitle.value(QString::fromLatin1(c.menu));
         if (c.id == ID_SEPARATOR) {
             m->addSeparator();
+            continue;
+        }
+        if (c.id == ID_ADD_ELEMENT) {
+            addMenu = m->addMenu(icon_list_image(8 + T_VISUAL), QString::fromLatin1(c.text));
+            addMenu->setObjectName(QStringLiteral("menuAddElement"));
+            addMenu->menuAction()->setStatusTip(QString::fromLatin1(c.prompt));
+            const QVector<LibraryKind> &kinds = library_kinds();
+            for (int k = 0; k < kinds.size(); ++k) {
+                QAction *a = addMenu->addAction(QIcon(icon_list_image(8 + kinds[k].type)), QString::fromLatin1(kinds[k].text));
+                a->setObjectName(QStringLiteral("command%1").arg(ID_ADD_ELEMENT_FIRST + k));
+                a->setStatusTip(QStringLiteral("Insert a new element: ") + QString(QString::fromLatin1(kinds[k].text)).remove(QLatin1Char('&')));
+                const int id = ID_ADD_ELEMENT_FIRST + k;
+                connect(a, &QAction::triggered, this, [this, id] { runCommand(id); });
+                actions.insert(id, a);
+            }
             continue;
         }
         if (c.id == ID_FILE_MRU) {
@@ -119,6 +135,17 @@ void CMainFrame::buildToolbar()
             tools->addSeparator();
             continue;
         }
+        if (id == ID_ADD_ELEMENT) {
+            // A drop-down button with the element kinds.
+            auto *button = new QToolButton(tools);
+            button->setObjectName(QStringLiteral("toolAddElement"));
+            button->setIcon(icon_toolbar(ID_ADD_ELEMENT));
+            button->setToolTip(QStringLiteral("Add Element"));
+            button->setMenu(addMenu);
+            button->setPopupMode(QToolButton::InstantPopup);
+            tools->addWidget(button);
+            continue;
+        }
         QAction *a = actions.value(id);
         a->setIcon(icon_toolbar(id));
         tools->addAction(a);
@@ -130,32 +157,50 @@ void CMainFrame::buildToolbar()
 
 void CMainFrame::updateCommands()
 {
-    const CommandState s = doc.commandState();
+    CommandState s = doc.commandState();
+    s.replayExists = QFileInfo::exists(settings.installDir + QStringLiteral("temp/lastrun.rep"));
+    s.recordRuns = settings.recordRuns;
     for (auto it = actions.begin(); it != actions.end(); ++it) {
         it.value()->setEnabled(command_enabled(it.key(), s));
-        if (it.key() == ID_PRESERVE_GLOBALS || it.key() == ID_MIDDLE_ELEMENTS)
+        if (it.key() == ID_PRESERVE_GLOBALS || it.key() == ID_MIDDLE_ELEMENTS || it.key() == ID_RECORD_RUNS)
             it.value()->setChecked(command_checked(it.key(), s));
     }
-    if (statusBar()->currentMessage().isEmpty() && !doc.idleStatus.isEmpty())
-        statusBar()->showMessage(doc.idleStatus);
+    if (QAction *u = actions.value(ID_EDIT_UNDO))
+        u->setText(doc.history.stack.canUndo() ? QStringLiteral("&Undo ") + doc.history.stack.undoText() : QStringLiteral("&Undo"));
+    if (QAction *r = actions.value(ID_EDIT_REDO))
+        r->setText(doc.history.stack.canRedo() ? QStringLiteral("&Redo ") + doc.history.stack.redoText() : QStringLiteral("&Redo"));
+    if (statusBar()->currentMessage().isEmpty() && !doc.statusText().isEmpty())
+        statusBar()->showMessage(doc.statusText());
 }
 
 void CMainFrame::documentChanged()
 {
     listView->refresh();
     setWindowTitle(QFileInfo(doc.path).fileName() + QStringLiteral(" - Zelko"));
-    statusBar()->showMessage(doc.idleStatus);
+    statusBar()->showMessage(doc.statusText());
     updateCommands();
 }
 
 void CMainFrame::placeWindow()
 {
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    if (!settings.rectFromFile) {
+        // First start: a comfortable size, centred.
+        const QSize size(std::min(900, avail.width() - 40), std::min(640, avail.height() - 40));
+        resize(size);
+        move(avail.center() - QPoint(size.width() / 2, size.height() / 2));
+        return;
+    }
     move(settings.left, settings.top);
     resize(std::max(200, settings.right - settings.left), std::max(150, settings.bottom - settings.top));
 }
 
 void CMainFrame::captureRect()
 {
+    // Before the window is placed its geometry is no rectangle of the user's.
+    if (!isVisible())
+        return;
     const QRect r = frameGeometry();
     settings.left = r.left();
     settings.top = r.top();
@@ -163,26 +208,11 @@ void CMainFrame::captureRect()
     settings.bottom = r.top() + r.height();
 }
 
-QStringList CMainFrame::recentFiles() const
-{
-    QSettings p = profile();
-    QStringList files;
-    for (int i = 1; i <= RECENT_COUNT; ++i) {
-        const QString f = p.value(QStringLiteral("Recent File List/File%1").arg(i)).toString();
-        if (!f.isEmpty())
-            files << f;
-    }
-    return files;
-}
+QStringList CMainFrame::recentFiles() const { return profile.recentFiles(); }
 
 void CMainFrame::addRecentFile(const QString &path)
 {
-    QStringList files = recentFiles();
-    files.removeAll(path);
-    files.prepend(path);
-    QSettings p = profile();
-    for (int i = 1; i <= RECENT_COUNT; ++i)
-        p.setValue(QStringLiteral("Recent File List/File%1").arg(i), files.value(i - 1));
+    profile.addRecent(path);
     rebuildRecent();
 }
 
@@ -208,8 +238,17 @@ void CMainFrame::rebuildRecent()
 void CMainFrame::openRecent(int index)
 {
     const QString path = recentFiles().value(index);
-    if (!path.isEmpty())
-        openPath(path);
+    if (path.isEmpty())
+        return;
+    // A project outside this installation and the folders chosen in it
+    // (another installation's, say) is opened only when the user agrees.
+    if (!profile.isChosen(path) &&
+        !ui.question(QStringLiteral("This project lies outside this installation (%1):\n\n%2\n\n"
+                                    "Its editor and engine files may belong to another installation. Open it anyway?")
+                         .arg(QDir::toNativeSeparators(settings.installDir), path)))
+        return;
+    profile.addChosenFolder(QFileInfo(path).absolutePath());
+    openPath(path);
 }
 
 void CMainFrame::openPath(const QString &path)
@@ -220,22 +259,88 @@ void CMainFrame::openPath(const QString &path)
     }
 }
 
-void CMainFrame::runCommand(int id)
+bool CMainFrame::changesDocument(int id)
 {
     switch (id) {
-    case ID_FILE_OPEN:
-        if (doc.openCommand())
+    case ID_FILE_NEW: case ID_FILE_OPEN: case ID_FILE_SAVE: case ID_FILE_SAVE_AS: case ID_SAVE_RESOURCE:
+    case ID_EDIT_COPY: case ID_EDIT_UNDO: case ID_EDIT_REDO: case ID_EDIT_SELECT_ALL: case ID_EDIT_RENAME:
+    case ID_SAVE_TRACK: case ID_PRESERVE_GLOBALS: case ID_MIDDLE_ELEMENTS: case ID_RECORD_RUNS:
+    case ID_VIEW_TOOLBAR: case ID_APP_ABOUT: case ID_HELP: case ID_APP_EXIT: case ID_SET_BRAIN_EDITOR:
+    case ID_COMPILER: case ID_MODEL_EDITOR: case ID_EXPLOSION: case ID_PCX_RENAMER: case ID_SCANCODE_FINDER:
+    case ID_REPLAY:
+        return false;
+    default:
+        return true;
+    }
+}
+
+void CMainFrame::runCommand(int id)
+{
+    if (changesDocument(id)) {
+        const CommandInfo *c = command_find(id);
+        QString label = c ? QString::fromLatin1(c->text).section(QLatin1Char('\t'), 0, 0) : QString();
+        if (id >= ID_ADD_ELEMENT_FIRST && id < ID_ADD_ELEMENT_FIRST + library_kinds().size())
+            label = QStringLiteral("Add ") + QString::fromLatin1(library_kinds()[id - ID_ADD_ELEMENT_FIRST].text);
+        label.remove(QLatin1Char('&'));
+        label.remove(QStringLiteral("..."));
+        doc.history.perform(label, [this, id] {
+            runDocumentCommand(id);
+            return true;
+        });
+    } else {
+        runDocumentCommand(id);
+    }
+    // Rows, title and status bar current after every command; Rename has
+    // only opened the in-place editor, which a refresh would close.
+    if (id == ID_EDIT_RENAME)
+        updateCommands();
+    else
+        documentChanged();
+}
+
+void CMainFrame::runDocumentCommand(int id)
+{
+    if (id >= ID_ADD_ELEMENT_FIRST && id < ID_ADD_ELEMENT_FIRST + library_kinds().size()) {
+        doc.addElement(id - ID_ADD_ELEMENT_FIRST);
+        return;
+    }
+    switch (id) {
+    case ID_FILE_NEW: {
+        QString p;
+        if (ui.askNewProject(settings.installDir + QStringLiteral("projects/"), p) && doc.newProject(p)) {
+            profile.addChosenFolder(QFileInfo(doc.path).absolutePath());
             addRecentFile(doc.path);
+            settings.lastProject = doc.path;
+        }
+        break;
+    }
+    case ID_FILE_OPEN:
+        if (doc.openCommand()) {
+            profile.addChosenFolder(QFileInfo(doc.path).absolutePath());
+            addRecentFile(doc.path);
+        }
         break;
     case ID_FILE_SAVE: doc.save(); break;
     case ID_FILE_SAVE_AS: {
         const QString p = ui.saveFileName(QStringLiteral("Zelko project files (*.prj)"), QStringLiteral("prj"), doc.path);
-        if (!p.isEmpty() && doc.saveAs(p))
+        if (!p.isEmpty() && doc.saveAs(p)) {
+            profile.addChosenFolder(QFileInfo(doc.path).absolutePath());
             addRecentFile(doc.path);
+            doc.history.markClean();
+        }
         break;
     }
     case ID_LOAD_RESOURCE: doc.loadResource(); break;
     case ID_SAVE_RESOURCE: doc.saveResource(); break;
+    case ID_EDIT_UNDO: doc.history.undo(); break;
+    case ID_EDIT_REDO: doc.history.redo(); break;
+    case ID_EDIT_SELECT_ALL: {
+        doc.sel.rows.clear();
+        for (int i = 0; i < doc.count(); ++i)
+            doc.sel.rows.append(i);
+        doc.sel.mark = doc.count() > 0 ? 0 : -1;
+        break;
+    }
     case ID_EDIT_CUT: doc.cut(); break;
     case ID_EDIT_COPY: doc.copy(); break;
     case ID_EDIT_PASTE: doc.paste(); break;
@@ -247,34 +352,45 @@ void CMainFrame::runCommand(int id)
     case ID_SAVE_TRACK: doc.saveRecordedTrackAs(); break;
     case ID_PRESERVE_GLOBALS: doc.toggleOption(OPT_PRESERVE_GLOBALS); break;
     case ID_MIDDLE_ELEMENTS: doc.toggleOption(OPT_MIDDLE_INSERT); break;
+    case ID_RECORD_RUNS:
+        settings.recordRuns = !settings.recordRuns;
+        profile.setRecordRuns(settings.recordRuns);
+        break;
     case ID_VIEW_TOOLBAR: tools->setVisible(!tools->isVisible()); break;
     case ID_APP_ABOUT: {
         AboutDialog about(this);
         about.exec();
         break;
     }
-    case ID_HELP:
-        QDesktopServices::openUrl(QUrl::fromLocalFile(settings.installDir + QStringLiteral("help.htm")));
+    case ID_HELP: {
+        const QString help = settings.installDir + QStringLiteral("help.htm");
+        if (!QFileInfo::exists(help))
+            ui.message(QStringLiteral("The help file %1 is missing.").arg(help));
+        else if (!ui.unattended)
+            QDesktopServices::openUrl(QUrl::fromLocalFile(help));  // the desktop's browser
         break;
+    }
     case ID_APP_EXIT: close(); break;
     default:
-        if (launcher_job(id))
+        if (launcher_job(id) || id == ID_REPLAY)
             launcher.run(id);
         else
             dialogs_run(id, doc, this);
         break;
     }
-    updateCommands();
 }
 
 void CMainFrame::closeEvent(QCloseEvent *ev)
 {
     if (!exitDone) {
-        captureRect();
-        if (!doc.exitSequence()) {
+        // Save / Don't Save / Cancel; Cancel keeps the editor open as it is.
+        if (!doc.closeQuestion()) {
+            documentChanged();
             ev->ignore();
             return;
         }
+        captureRect();
+        doc.exitSequence();
         exitDone = true;
     }
     ev->accept();

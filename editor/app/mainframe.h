@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QMainWindow>
 
+#include "model/profile.h"
+
 class QAction;
 class QMimeData;
 class QMenu;
@@ -35,6 +37,8 @@ public:
     void addRecentFile(const QString &path);
     QStringList recentFiles() const;
     void openRecent(int index);
+    InstallProfile &installProfile() { return profile; }
+    QMenu *addElementMenu() const { return addMenu; }
     // Opens the first local file of dropped data as a project.
     void openDropped(const QMimeData *data);
     // Ends without the exit sequence questions asking anything (tests).
@@ -57,9 +61,14 @@ private:
     QMenu *fileMenu = nullptr;
     QList<QAction *> recentActions;
     QAction *recentAnchor = nullptr;
+    QMenu *addMenu = nullptr;
+    InstallProfile profile;
 
     void buildMenus();
     void buildToolbar();
     void rebuildRecent();
     void openPath(const QString &path);
+    void runDocumentCommand(int id);
+    // Whether command id may change the document (an undo step is recorded).
+    static bool changesDocument(int id);
 };

@@ -40,7 +40,9 @@ public:
         const int row = index.row();
         CMyZelkoproDoc *d = &doc;
         // The document rebuilds the rows; let the editor close first.
-        QTimer::singleShot(0, parent(), [d, row, text] { d->rename(row, text); });
+        QTimer::singleShot(0, parent(), [d, row, text] {
+            d->history.perform(QStringLiteral("Rename"), [d, row, text] { return d->rename(row, text); });
+        });
     }
 
 private:

@@ -20,6 +20,10 @@ enum CommandId {
     ID_SAVE_TRACK = 32798, ID_SET_BRAIN_EDITOR = 32799, ID_PRESERVE_GLOBALS = 32802,
     ID_MIDDLE_ELEMENTS = 32801, ID_GLOBALS_SYNC = 32804, ID_APP_ABOUT = 57664, ID_HELP = 57670,
     ID_CONTEXT_MENU = 32787, ID_NEXT_PANE = 57680, ID_PREV_PANE = 57681,
+    // Commands beside the original set.
+    ID_FILE_NEW = 57600, ID_EDIT_UNDO = 57643, ID_EDIT_REDO = 57644, ID_EDIT_SELECT_ALL = 57642,
+    ID_ADD_ELEMENT = 32820, ID_DEBUG = 32821, ID_REPLAY = 32822, ID_RECORD_RUNS = 32823,
+    ID_ADD_ELEMENT_FIRST = 32830,  // + index in the element library (element_library.h)
     ID_SEPARATOR = 0,
 };
 
@@ -47,6 +51,10 @@ struct CommandState {
     int bufferCount = 0;       // elements in the Cut/Copy buffer
     int modifications = 0;     // modification counter
     unsigned options = 0;      // options word
+    int count = 0;             // elements in the table
+    bool canUndo = false, canRedo = false;
+    bool replayExists = false; // temp/lastrun.rep is there
+    bool recordRuns = true;    // the "Record test runs" option
 };
 
 bool command_enabled(int id, const CommandState &s);

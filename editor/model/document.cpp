@@ -98,7 +98,8 @@ bool CMyZelkoproDoc::beginEdit()
         ui.postSaveAs();
         return false;
     }
-    ++modifications;
+    // Whether the command changed anything is seen by the undo history, so
+    // a cancelled command leaves the project unmodified.
     return true;
 }
 
@@ -163,10 +164,6 @@ void CMyZelkoproDoc::take(const QString &p, ProjectText &&parsed, const ParseRes
     sel.rows = keep;
     if (sel.mark >= count())
         sel.mark = keep.isEmpty() ? -1 : keep.first();
-    idleStatus = QStringLiteral("%1: %2 element%3")
-                     .arg(QFileInfo(p).fileName())
-                     .arg(count())
-                     .arg(count() == 1 ? QString() : QStringLiteral("s"));
     if (res.cut)
         ui.message(QStringLiteral("This project has %1 elements, more than the 256 an element table "
                                   "can hold.\nOnly the first 256 elements were opened.")
@@ -191,7 +188,11 @@ bool CMyZelkoproDoc::openDocument(const QString &p)
     if (!readProject(p, parsed, res, false))
         return false;
     if (modifications != 0 && !path.isEmpty()) {
-        if (ui.question(QStringLiteral("Do you want to save current project modifications before closing it?"))) {
+        const DocUi::SaveAnswer a =
+            ui.askSave(QStringLiteral("Do you want to save current project modifications before closing it?"));
+        if (a == DocUi::Cancel)
+            return false;
+        if (a == DocUi::Save) {
             if (!write(path))
                 return false;
         } else {
@@ -205,6 +206,7 @@ bool CMyZelkoproDoc::openDocument(const QString &p)
     take(p, std::move(parsed), res);
     sel = Selection();
     commit(p);
+    history.clear();
     ui.documentChanged();
     return true;
 }
@@ -226,9 +228,19 @@ bool CMyZelkoproDoc::write(const QString &p)
     return true;
 }
 
+QString CMyZelkoproDoc::statusText() const
+{
+    if (path.isEmpty())
+        return QString();
+    return QStringLiteral("%1: %2 element%3")
+        .arg(QFileInfo(path).fileName())
+        .arg(count())
+        .arg(count() == 1 ? QString() : QStringLiteral("s"));
+}
+
 void CMyZelkoproDoc::commit(const QString &p)
 {
-    modifications = 0;
+    history.markClean();
     const QFileDevice::Permissions plain = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                            QFileDevice::ReadGroup | QFileDevice::ReadOther;
     for (const QString &name : {QStringLiteral("backup.prj"), QStringLiteral("backup.col")})
@@ -255,28 +267,30 @@ void CMyZelkoproDoc::startDocument(const QString &argPath)
     const int flag = ok ? record_to_int(QString::fromLatin1(flagText).section(QLatin1Char('\n'), 0, 0)) : 0;
 
     QString chosen = settings.projectPath;
-    if (flag == 0 || !QFileInfo::exists(chosen)) {
-        if (flag == 0) {
-            // The last run ended without its exit sequence: the project it had
-            // open may hold unsaved edits; give it back its committed state.
-            QString owner = QString::fromLocal8Bit(read_all(tempDir() + QStringLiteral("backup.pth"), &ok)).trimmed();
-            if (!ok || owner.isEmpty())
-                owner = settings.projectPath;
-            if (QFileInfo::exists(tempDir() + QStringLiteral("backup.prj")) && QFileInfo::exists(owner))
-                restore(owner);
+    QString restored;
+    if (flag == 0) {
+        // The last run ended without its exit sequence: the project it had
+        // open may hold unsaved edits; give it back its committed state and
+        // open it again, saying so.
+        QString owner = QString::fromLocal8Bit(read_all(tempDir() + QStringLiteral("backup.pth"), &ok)).trimmed();
+        if (!ok || owner.isEmpty())
+            owner = settings.projectPath;
+        const QFileInfo backup(tempDir() + QStringLiteral("backup.prj"));
+        if (backup.exists() && QFileInfo::exists(owner)) {
+            restored = backup.lastModified().toString(QStringLiteral("HH:mm"));
+            restore(owner);
+            chosen = owner;
+        } else {
+            chosen = defaultProject();
         }
-        chosen = defaultProject();
     }
+    if (!QFileInfo::exists(chosen))
+        chosen = defaultProject();
     if (!argPath.isEmpty())
         chosen = QFileInfo(argPath).absoluteFilePath();
 
-    if (!QFileInfo::exists(chosen) && chosen == defaultProject()) {
-        ProjectText fresh;
-        fresh.elements.append(record_default_camera());
-        fresh.brains.append(QByteArray(""));
-        safe_write({{project_col_path(chosen), QByteArray(COL_FILE_SIZE, '\0')},
-                    {chosen, project_compose(fresh, false)}});
-    }
+    if (!QFileInfo::exists(chosen) && chosen == defaultProject())
+        writeDefaultProject(chosen);
     writeCrashFlag(QStringLiteral("0"));
     if (!reload(chosen)) {
         if (chosen != defaultProject() && reload(defaultProject())) {
@@ -291,22 +305,83 @@ void CMyZelkoproDoc::startDocument(const QString &argPath)
     }
     settings.lastProject = chosen;
     commit(chosen);
+    history.clear();
     ui.documentChanged();
+    if (!restored.isEmpty())
+        ui.message(QStringLiteral("The project was restored from its backup of %1, because the engine did not "
+                                  "end normally").arg(restored));
+}
+
+bool CMyZelkoproDoc::writeDefaultProject(const QString &p)
+{
+    ProjectText fresh;
+    fresh.elements.append(record_default_camera());
+    fresh.brains.append(QByteArray(""));
+    QString error;
+    QDir().mkpath(QFileInfo(p).absolutePath());
+    if (!safe_write({{project_col_path(p), QByteArray(COL_FILE_SIZE, '\0')}, {p, project_compose(fresh, false)}},
+                    &error)) {
+        ui.message(QStringLiteral("Unable to create the project!\n\n") + error);
+        return false;
+    }
+    return true;
+}
+
+bool CMyZelkoproDoc::newProject(const QString &p)
+{
+    const QString target = QFileInfo(p).absoluteFilePath();
+    if (target.right(4).toLower() != QLatin1String(".prj")) {
+        ui.message(QStringLiteral("This is not a Zelko project file!"));
+        return false;
+    }
+    if (QFileInfo::exists(target)) {
+        ui.message(QStringLiteral("A project with this name already exists:\n%1\n\nChoose another name or open it "
+                                  "with File > Open.").arg(target));
+        return false;
+    }
+    if (modifications != 0) {
+        const DocUi::SaveAnswer a =
+            ui.askSave(QStringLiteral("Do you want to save current project modifications before closing it?"));
+        if (a == DocUi::Cancel)
+            return false;
+        if (a == DocUi::Save && !save())
+            return false;
+        if (a == DocUi::DontSave)
+            restore(path);
+    }
+    if (!writeDefaultProject(target))
+        return false;
+    modifications = 0;  // the old project is saved or given back its backup
+    return openDocument(target);
+}
+
+bool CMyZelkoproDoc::closeQuestion()
+{
+    if (modifications == 0)
+        return true;
+    switch (ui.askSave(QStringLiteral("Do you want to save current project modifications before closing it?"))) {
+    case DocUi::Cancel: return false;
+    case DocUi::Save: return save();
+    case DocUi::DontSave: return true;  // the exit sequence gives the file its backup back
+    }
+    return true;
 }
 
 bool CMyZelkoproDoc::exitSequence()
 {
     settings.projectPath = path;
     settings_write(settings);
-    if (!write(path) &&
-        !ui.question(QStringLiteral("The project could not be written. Quit anyway?\n\n"
-                                    "OK quits and keeps the project file as it was; Cancel returns to the editor.")))
-        return false;
+    // Without unsaved modifications (or with them discarded) the file on
+    // disk becomes the last committed state again: an engine job may have
+    // written edits that were undone or not kept since.
+    bool ok = false;
+    const QByteArray backup = read_all(tempDir() + QStringLiteral("backup.prj"), &ok);
+    bool same = false;
+    const QByteArray now = read_all(path, &same);
+    if (ok && (!same || now != backup) && !isReadOnly())
+        restore(path);
     deleteTemp(QStringLiteral("*.brn"));
     deleteTemp(QStringLiteral("*.brb"));
     writeCrashFlag(QStringLiteral("-1"));
-    if (modifications != 0 &&
-        !ui.question(QStringLiteral("Do you want to save current project modifications?")))
-        restore(path);
     return true;
 }

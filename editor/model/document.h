@@ -8,6 +8,7 @@
 #include <QVector>
 
 #include "model/commands.h"
+#include "model/history.h"
 #include "model/project_file.h"
 #include "model/record.h"
 #include "model/settings.h"
@@ -20,6 +21,9 @@ public:
     virtual ~DocUi() = default;
     virtual void message(const QString &text) = 0;           // OK only
     virtual bool question(const QString &text) = 0;          // OK / Cancel; true = OK
+    // Save / Don't Save / Cancel about unsaved modifications.
+    enum SaveAnswer { Save, DontSave, Cancel };
+    virtual SaveAnswer askSave(const QString &text) { return question(text) ? Save : DontSave; }
     // The same with Cancel as the default button.
     virtual bool confirm(const QString &text) { return question(text); }
     // File dialogs; an empty result means cancelled.
@@ -27,6 +31,9 @@ public:
     virtual QString saveFileName(const QString &filter, const QString &defExt, const QString &start) = 0;
     // One-line text dialog (Group, Smart Rename); false = cancelled.
     virtual bool askText(const QString &title, const QString &label, int maxLength, QString &text) = 0;
+    // New Project: the new project's path from a name and a folder (the
+    // default folder being projectsDir + name); false = cancelled.
+    virtual bool askNewProject(const QString &, QString &) { return false; }
     virtual void postSaveAs() {}      // the read-only rule asks for Save As
     virtual void captureRect() {}     // store the window rectangle in the settings
     virtual void documentChanged() {} // rows, title and selection need showing again
@@ -70,9 +77,9 @@ public:
     CollisionMap map;
     CutBuffer buffer;             // survives opening another project
     Selection sel;                // set by the list before a command, shown after it
-    int modifications = 0;        // edits since the last commit
+    int modifications = 0;        // 0 exactly when the undo history is at the last commit
+    DocHistory history{*this};    // undo and redo of every change
     int brainCounter = 0;         // next brain number; only increases
-    QString idleStatus;           // status-bar text when nothing else is shown
 
     int count() const { return project.elements.size(); }
     ElementRecord &element(int i) { return project.elements[i]; }
@@ -96,15 +103,26 @@ public:
     void restore(const QString &path);
     bool isReadOnly() const;
     bool beginEdit();
-    // The exit sequence after the window closed; false = the user chose to
-    // stay because the project could not be written.
+    // The exit sequence after the window closed: settings, the project file
+    // back at its last committed state, temporary files, clean-exit mark.
     bool exitSequence();
+    // The exit question: false = the user chose to stay (Cancel, or Save failed).
+    bool closeQuestion();
+    // New Project: the loader's default project (one default camera) with
+    // its collision map written at path and opened.
+    bool newProject(const QString &path);
+    // "NAME: N elements", current after every command.
+    QString statusText() const;
 
     // --- commands --------------------------------------------------------------
     bool openCommand();
     bool save();
     bool saveAs(const QString &newPath);
     bool loadResource();
+    // Add Element: the kind's pre-made resource inserted as Load Resource
+    // does, then its property dialog.
+    bool addElement(int kind);
+    bool insertResource(const QString &file);
     bool saveResource();
     bool cut();
     bool copy();
@@ -150,6 +168,8 @@ private:
     void take(const QString &path, ProjectText &&parsed, const ParseResult &res);
     QString newBrainPath();
     void deleteTemp(const QString &pattern);
+    bool writeDefaultProject(const QString &path);
+
     bool middleGuard();
     void fillBuffer();
     void writeCrashFlag(const QString &value);

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "model/brain_header.h"
+#include "model/element_library.h"
 #include "model/safe_write.h"
 
 namespace {
@@ -279,11 +280,43 @@ bool CMyZelkoproDoc::loadResource()
         ui.message(QStringLiteral("This is not a Zelko resource file!"));
         return false;
     }
+    return insertResource(file);
+}
+
+bool CMyZelkoproDoc::addElement(int kind)
+{
+    const QVector<LibraryKind> &kinds = library_kinds();
+    if (kind < 0 || kind >= kinds.size() || !beginEdit() || !middleGuard())
+        return false;
+    const QString file = settings.installDir + QStringLiteral("elements/") + QString::fromLatin1(kinds[kind].file);
+    if (!QFileInfo::exists(file)) {
+        ui.message(QStringLiteral("The element library file %1 is missing.\n\nThe installation is incomplete: "
+                                  "build it again with setup.sh.").arg(file));
+        return false;
+    }
+    if (!insertResource(file))
+        return false;
+    // The new element's own settings: camera and light properties, the
+    // starting condition for every other kind.
+    const int t = element(sel.first()).type();
+    if (t == T_CAMERA || t == T_LIGHT)
+        aspect();
+    else
+        numericEditor();
+    return true;
+}
+
+bool CMyZelkoproDoc::insertResource(const QString &file)
+{
     QFile f(file);
     ProjectText res;
-    const ParseResult pr = f.open(QIODevice::ReadOnly) ? project_parse(f.readAll(), true, res)
-                                                       : ParseResult{ParseStatus::Foreign, 0, false};
-    if (pr.status != ParseStatus::Ok || res.elements.isEmpty()) {
+    const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    const ParseResult pr = bytes.isNull() ? ParseResult{ParseStatus::Foreign, 0, false}
+                                          : project_parse(bytes, true, res);
+    // The count line must give the number of records the file holds: a
+    // file that says 0 (or fewer) but holds records is damaged.
+    if (pr.status != ParseStatus::Ok || res.elements.isEmpty() || pr.stated <= 0 ||
+        pr.stated != pr.elementsInFile) {
         ui.message(QStringLiteral("Resource file corrupted!"));
         return false;
     }
@@ -418,7 +451,6 @@ bool CMyZelkoproDoc::rename(int row, const QString &text, bool cancelled)
     name.remove(QLatin1Char('|'));
     element(row).setField(F_NAME, name);
     selectRows({row});
-    ++modifications;
     ui.documentChanged();
     return true;
 }

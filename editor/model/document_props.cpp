@@ -86,9 +86,12 @@ bool CMyZelkoproDoc::aspect()
         // The boundary keeps its ground map name; the model beside it is the .3ds.
         chosen = props_swap_extension(chosen, QStringLiteral(".3ds"), QStringLiteral(".m3d"));
     }
-    if (write && ui.propertyDialog(form))
+    // Cancel in the property dialog means no change at all, the aspect included.
+    if (write && !ui.propertyDialog(form))
+        return false;
+    if (write)
         apply(write, form);
-    setAspect(chosen);  // whether or not the property dialog was confirmed
+    setAspect(chosen);
     return true;
 }
 
@@ -107,10 +110,10 @@ bool CMyZelkoproDoc::sound()
         return false;
     }
     PropertyForm form = props_sound_read(element(first));
-    if (ui.propertyDialog(form)) {
-        const SoundValues v = props_sound_values(form);
-        setSoundSettings(first, v.rate, v.distance, v.once, v.attenuation);
-    }
+    if (!ui.propertyDialog(form))
+        return false;  // Cancel keeps the old sound and its settings
+    const SoundValues v = props_sound_values(form);
+    setSoundSettings(first, v.rate, v.distance, v.once, v.attenuation);
     setSound(chosen);
     return true;
 }
@@ -167,18 +170,19 @@ bool CMyZelkoproDoc::setBrainEditor()
     form.set(1002, settings.brainEditorArgs);
     form.button = [this](int id, PropertyForm &fm) {
         if (id == 1004) {
-            fm.set(1001, QStringLiteral("notepad.exe"));
-            fm.set(1002, QString());
+            const BrainEditorChoice c = props_default_brain_editor(
+                qEnvironmentVariable("PATH"), qEnvironmentVariable("VISUAL"), qEnvironmentVariable("EDITOR"));
+            fm.set(1001, c.program);
+            fm.set(1002, c.args);
         } else if (id == 1003) {
-            const QString chosen = ui.openFileName(QStringLiteral("Program files (*.exe)"), QStringLiteral("exe"),
-                                                   settings.brainEditor);
+            const QString chosen = ui.openFileName(QStringLiteral("Program files (*)"), QString(),
+                                                   fm.text(1001));
             if (chosen.isEmpty())
                 return QString();
             const QString refused = props_check_program(chosen);
             if (!refused.isEmpty())
                 return refused;
-            settings.brainEditor = chosen.left(512);  // stored at once, even if the dialog is cancelled
-            fm.set(1001, settings.brainEditor);
+            fm.set(1001, chosen.left(512));  // kept only when the dialog is confirmed
         }
         return QString();
     };

@@ -23,6 +23,7 @@ const QVector<EngineJob> &launcher_jobs()
     using F = JobAfter;
     static const QVector<EngineJob> jobs = {
         {ID_TEST, 1, A::Zero, false, true, 0, F::TestEpilogue},
+        {ID_DEBUG, 1, A::Zero, false, true, 0, F::TestEpilogue},
         {ID_COLLISION_MAP, 2, A::Zero, true, true, 1, F::Reload},
         {ID_VIRTUAL_EDITOR, 3, A::SelectionMark, true, true, 0, F::Reload},
         {ID_INFO, 5, A::SelectionMark, true, true, 1, F::Reload},
@@ -32,7 +33,8 @@ const QVector<EngineJob> &launcher_jobs()
         {ID_PCX_RENAMER, 9, A::Zero, false, false, 1, F::Nothing},
         {ID_SCANCODE_FINDER, 10, A::Zero, false, false, 1, F::Nothing},
         {ID_ENGINE_SETTINGS, 11, A::Zero, false, true, 1, F::Reload},
-        {ID_VISIBILITY_SETTINGS, 12, A::Zero, false, true, 1, F::Reload},
+        // Visibility Settings edits the project's .col: the read-only rule holds.
+        {ID_VISIBILITY_SETTINGS, 12, A::Zero, true, true, 1, F::Reload},
         {ID_BRAIN_EDITOR, 13, A::SelectionMark, true, true, 1, F::BrainCheck},
         {ID_DISPLAY_AREA, 14, A::FirstSelected, true, true, 1, F::DisplayArea},
     };
@@ -186,8 +188,56 @@ bool EngineLauncher::brainEditorRun(int element)
     return true;
 }
 
+bool EngineLauncher::replay()
+{
+    const QString rec = QStringLiteral("temp/lastrun.rep");
+    if (!QFileInfo::exists(doc.settings.installDir + rec)) {
+        doc.ui.message(QStringLiteral("There is no recorded test run to replay yet.\n\n"
+                                      "Test the project (F5) with Options > Record Test Runs on first."));
+        return false;
+    }
+    const bool started = launch(enginePath(), {QStringLiteral("--window"), QStringLiteral("--replay"), rec,
+                                               QStringLiteral("--project"), doc.path}, 0);
+    if (!started)
+        doc.ui.message(QStringLiteral("Unable to start the engine:\n") + enginePath());
+    return started;
+}
+
+bool EngineLauncher::debugEpilogue()
+{
+    QFile f(doc.settings.installDir + QStringLiteral("temp/brainerr.dat"));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    // First line: ELEMENT_INDEX LINE MESSAGE.
+    const QString first = QString::fromLocal8Bit(f.readLine()).trimmed();
+    f.close();
+    const QString index = first.section(QLatin1Char(' '), 0, 0), lineText = first.section(QLatin1Char(' '), 1, 1);
+    bool okIndex = false, okLine = false;
+    const int element = index.toInt(&okIndex), line = lineText.toInt(&okLine);
+    if (!okIndex || !okLine || element < 0 || element >= doc.count() || line < 1)
+        return false;
+    const QString message = first.section(QLatin1Char(' '), 2).trimmed();
+    if (!doc.ui.question(QStringLiteral("The brain of '%1' reported an error at line %2:\n%3\n\n"
+                                        "Open the brain editor at that line?")
+                             .arg(doc.element(element).name())
+                             .arg(line)
+                             .arg(message)))
+        return false;
+    // The engine's brain editor reads the line to show and deletes the file.
+    safe_write({{doc.settings.installDir + QStringLiteral("temp/brainline.dat"), QByteArray::number(line) + "\r\n"}});
+    doc.sel.rows = {element};
+    doc.sel.mark = element;
+    doc.ui.documentChanged();
+    forceEngineEditor = true;
+    const bool ran = run(ID_BRAIN_EDITOR);
+    forceEngineEditor = false;
+    return ran;
+}
+
 bool EngineLauncher::run(int commandId)
 {
+    if (commandId == ID_REPLAY)
+        return replay();
     const EngineJob *job = launcher_job(commandId);
     if (!job)
         return false;
@@ -204,7 +254,19 @@ bool EngineLauncher::run(int commandId)
         arg = doc.sel.first();
 
     const QString inst = doc.settings.installDir;
-    if (job->after == JobAfter::BrainCheck && brainEditorRun(arg)) {
+    // A read-only project: Test, Debug and Engine Settings change nothing in
+    // it, so without unsaved changes the engine runs on the file as it is.
+    bool writeFirst = job->writeFirst;
+    if (!job->beginEdit && writeFirst && doc.isReadOnly()) {
+        if (doc.modifications != 0) {
+            doc.ui.message(QStringLiteral("This is a read-only project and can't be edited.\n"
+                                          "To work with it you must save it with a new name first."));
+            doc.ui.postSaveAs();
+            return false;
+        }
+        writeFirst = false;
+    }
+    if (job->after == JobAfter::BrainCheck && !forceEngineEditor && brainEditorRun(arg)) {
         doc.brainHeaderCheck(arg);
         return true;
     }
@@ -218,8 +280,9 @@ bool EngineLauncher::run(int commandId)
             safe_write({{inst + QStringLiteral("netmode.ini"), "\r\n"}});
         // A marker left by an earlier run must not hide a crash of this one.
         QFile::remove(inst + QStringLiteral("temp/wasok.dat"));
+        QFile::remove(inst + QStringLiteral("temp/brainerr.dat"));
     }
-    if (job->writeFirst && !doc.write(doc.path)) {
+    if (writeFirst && !doc.write(doc.path)) {
         // No run: the network marker lives only for the duration of one.
         QFile::remove(inst + QStringLiteral("netmode.ini"));
         return false;
@@ -230,7 +293,12 @@ bool EngineLauncher::run(int commandId)
         doc.ui.message(QStringLiteral("Unable to write ") + inst + QStringLiteral("runmode.ini"));
         return false;
     }
-    const bool started = launch(enginePath(), {}, job->waitMode);
+    QStringList args;
+    if (job->after == JobAfter::TestEpilogue && !doc.settings.recordRuns)
+        args << QStringLiteral("--no-record");
+    if (commandId == ID_DEBUG)
+        args << QStringLiteral("--debug");
+    const bool started = launch(enginePath(), args, job->waitMode);
     if (!started)
         doc.ui.message(QStringLiteral("Unable to start the engine:\n") + enginePath());
 
@@ -240,6 +308,8 @@ bool EngineLauncher::run(int commandId)
         if (started && !QFileInfo::exists(inst + QStringLiteral("temp/wasok.dat")))
             doc.ui.message(QStringLiteral("The project crashed during execution!\n\nPlease, see troubleshooting "
                                           "documentation for help on finding the reason of that."));
+        else if (started && commandId == ID_DEBUG)
+            debugEpilogue();
         break;
     case JobAfter::Reload:
         doc.reload(doc.path);

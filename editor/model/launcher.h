@@ -47,8 +47,15 @@ public:
     // by the last launch.
     qint64 foundProcess = 0;
 
+    // Replay Last Test Run: the engine plays temp/lastrun.rep in a window.
+    bool replay();
+    // After a Debug run: a brain error the engine left in temp/brainerr.dat
+    // is offered for editing at its line (temp/brainline.dat).
+    bool debugEpilogue();
+
 private:
     CMyZelkoproDoc &doc;
+    bool forceEngineEditor = false;  // the brain editing run even with an external editor set
     bool brainEditorRun(int element);
     QString enginePath() const;
 };

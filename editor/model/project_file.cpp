@@ -73,6 +73,7 @@ ParseResult project_parse(const QByteArray &bytes, bool resource, ProjectText &o
         res.status = ParseStatus::Foreign;
         return res;
     }
+    res.stated = count;
     ++idx;
 
     QVector<ElementRecord> all;

@@ -31,6 +31,7 @@ struct ParseResult {
     ParseStatus status = ParseStatus::Ok;
     int elementsInFile = 0;   // records found, before the 256-element cut
     bool cut = false;         // more than 256 records: only the first 256 were kept
+    int stated = -1;          // the element count the file's count line gives
 };
 
 // Parses a whole file. A resource has no settings line.

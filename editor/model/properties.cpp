@@ -3,6 +3,7 @@
 #include "model/properties.h"
 
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 
@@ -25,10 +26,10 @@ const QVector<DialogInfo> &dialog_table()
 {
     static const QVector<DialogInfo> table = {
         {DLG_BRAIN_EDITOR, "Set external Brain Editor",
-         {label("Path to text editor's .exe file (leave blank for old editor)"), edit(1001, "", 512),
+         {label("Path to the text editor program (leave blank for old editor)"), edit(1001, "", 512),
           button(1003, "Browse..."), button(1004, "Default"),
           label("Command line (use ? in place of name of file to edit)"), edit(1002, "", 512),
-          label("Example: if the editor's syntax is\neditor.exe -x filename /a /b\nthen type\n-x ? /a /b\n\n"
+          label("Example: if the editor's syntax is\neditor -x filename /a /b\nthen type\n-x ? /a /b\n\n"
                 "NOTE: leave the box blank if no command line is required")}},
         {DLG_NET_SYNC, "Network synchronization",
          {check(1010, "Velocity"), check(1009, "Position (absolute location)"),
@@ -354,6 +355,43 @@ QString props_brain_command_line(const QString &program, const QString &tpl, con
     return (program + blank + prefix + blank + brain + blank + suffix).left(1023);
 }
 
+QStringList props_shell_words(const QString &text)
+{
+    QStringList words;
+    QString cur;
+    bool inWord = false;
+    QChar quote;  // the open quote, or null
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            else if (c == QLatin1Char('\\') && quote == QLatin1Char('"') && i + 1 < text.size() &&
+                     QStringLiteral("\"\\$`").contains(text[i + 1]))
+                cur += text[++i];
+            else
+                cur += c;
+        } else if (c == QLatin1Char(' ') || c == QLatin1Char('\t')) {
+            if (inWord)
+                words << cur;
+            cur.clear();
+            inWord = false;
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            quote = c;
+            inWord = true;
+        } else if (c == QLatin1Char('\\') && i + 1 < text.size()) {
+            cur += text[++i];
+            inWord = true;
+        } else {
+            cur += c;
+            inWord = true;
+        }
+    }
+    if (inWord)
+        words << cur;
+    return words;
+}
+
 QStringList props_brain_arguments(const QString &program, const QString &tpl, const QString &brain)
 {
     const QString line = props_brain_command_line(program, tpl, brain);
@@ -362,19 +400,43 @@ QStringList props_brain_arguments(const QString &program, const QString &tpl, co
     // Where the brain file starts and ends in the (cut) text line.
     const int brainAt = program.size() + 1 + prefixLen + 1;
     const int brainEnd = brainAt + brain.size();
-    QStringList args = line.mid(program.size() + 1, prefixLen).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    // Words as a shell splits them (quotes group, backslashes escape), but
+    // nothing is expanded and no shell runs.
+    QStringList args = props_shell_words(line.mid(program.size() + 1, prefixLen));
     if (line.size() > brainAt)
         args << line.mid(brainAt, brain.size());
     if (line.size() > brainEnd + 1)
-        args << line.mid(brainEnd + 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        args << props_shell_words(line.mid(brainEnd + 1));
     return args;
+}
+
+BrainEditorChoice props_default_brain_editor(const QString &path, const QString &visual, const QString &editor)
+{
+    // Graphical editors with the option that keeps them in the foreground
+    // until the file is closed, so the launch can wait for the edit.
+    static const char *const graphical[][2] = {
+        {"gnome-text-editor", "--standalone ?"}, {"gedit", "--wait ?"}, {"kate", "--block ?"},
+        {"mousepad", "--disable-server ?"}, {"xed", "--wait ?"}, {"pluma", "?"}, {"geany", "--new-instance ?"},
+        {"featherpad", "--standalone ?"}, {"leafpad", "?"}, {"xedit", "?"},
+    };
+    for (const auto &g : graphical) {
+        const QString found = QStandardPaths::findExecutable(QString::fromLatin1(g[0]), path.split(QLatin1Char(':')));
+        if (!found.isEmpty())
+            return {found, QString::fromLatin1(g[1])};
+    }
+    // A terminal editor only inside a terminal window the launch waits for.
+    const QString term = QStandardPaths::findExecutable(QStringLiteral("x-terminal-emulator"), path.split(QLatin1Char(':')));
+    const QString text = !visual.trimmed().isEmpty() ? visual.trimmed() : editor.trimmed();
+    if (!term.isEmpty() && !text.isEmpty())
+        return {term, QStringLiteral("-e ") + text + QStringLiteral(" ?")};
+    return {};
 }
 
 QString props_check_program(const QString &path)
 {
-    // Programs here carry no ".exe"; an executable file counts as one too.
+    // Programs here carry no ".exe": any executable file is one.
     const QFileInfo fi(path);
-    if (path.right(4).toLower() == QLatin1String(".exe") || (fi.isFile() && fi.isExecutable()))
+    if (fi.isFile() && fi.isExecutable())
         return QString();
     return QStringLiteral("This is not a program file!");
 }

@@ -110,5 +110,14 @@ QString props_brain_command_line(const QString &program, const QString &tpl, con
 // ... and the same line as an argument list: the words of the two parts,
 // the brain file as one argument of its own, cut where the text is cut.
 QStringList props_brain_arguments(const QString &program, const QString &tpl, const QString &brain);
+// The external brain editor used when none is set ("Default"): the first
+// graphical text editor found on the search path, with the option that
+// makes it wait until the file is closed; else, when $VISUAL or $EDITOR is
+// set, that editor inside x-terminal-emulator -e; else none (empty).
+struct BrainEditorChoice { QString program, args; };
+BrainEditorChoice props_default_brain_editor(const QString &path, const QString &visual, const QString &editor);
+// Words as a shell splits them: blanks separate, '...' and "..." group
+// (the quotes go), a backslash escapes; nothing is expanded or run.
+QStringList props_shell_words(const QString &text);
 // "" when the path may be the external editor's program, else the message.
 QString props_check_program(const QString &path);

@@ -51,6 +51,8 @@ EditorSettings settings_read(const QString &installDir, int screenW, int screenH
     auto text = [&](int n) { return lines.value(n - 1); };
     auto number = [&](int n) { return text(n).trimmed().toLongLong(); };
     s.projectPath = text(1).isEmpty() ? installDir + QStringLiteral("projects/myprj/default_.prj") : text(1);
+    s.rectFromFile = !text(2).trimmed().isEmpty() && !text(3).trimmed().isEmpty() &&
+                     !text(4).trimmed().isEmpty() && !text(5).trimmed().isEmpty();
     s.left = int(number(2));
     s.top = int(number(3));
     s.right = int(number(4));

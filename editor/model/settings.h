@@ -19,6 +19,9 @@ struct EditorSettings {
     QString lastResource;      // line 9
     QString lastTrack;         // line 10
     QString lastProject;       // where the Open dialog starts; not a line of its own
+    bool rectFromFile = false; // lines 2-5 were there (not a first start)
+    // Kept in the installation's zelko.ini (profile.h), not in these lines.
+    bool recordRuns = true;    // test runs are recorded for Replay Last Test Run
 };
 
 // Reads the file; a missing file or missing lines take their defaults.

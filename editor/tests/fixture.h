@@ -43,6 +43,14 @@ public:
 
     QStringList messages;
     QVector<bool> answers;       // taken in order; true (OK) when empty
+    QVector<SaveAnswer> saveAnswers;  // the save question; taken in order, else from answers
+    SaveAnswer askSave(const QString &text) override
+    {
+        if (saveAnswers.isEmpty())
+            return question(text) ? Save : DontSave;
+        messages << text;
+        return saveAnswers.takeFirst();
+    }
     QStringList files;           // file dialog results, in order; "" = cancelled
     QStringList texts;           // askText results; a "\x1b" entry = cancelled
     QStringList askedTexts;      // pre-filled texts the dialogs were shown with
@@ -94,4 +102,7 @@ struct DocFixture {
     QString openProject(const QString &rel, const QByteArray &prj, const QByteArray &col = QByteArray());
     QStringList names() const;
     void select(const QVector<int> &rows);
+    // Runs a document command as the window does: one undo step, and the
+    // modification counter set from the undo history.
+    template <class F> bool run(F command) { return doc.history.perform(QStringLiteral("command"), command); }
 };

@@ -42,10 +42,10 @@ TEST(Document, OpenEditSaveReopenComparesFiles)
 
     f.select({1, 2});
     f.ui.texts = {"Truck|s (x", "gr|p  "};
-    ASSERT_TRUE(f.doc.smartRename());
-    ASSERT_TRUE(f.doc.group());
-    ASSERT_TRUE(f.doc.switchStatus());
-    ASSERT_TRUE(f.doc.rename(4, "Lamp|post"));
+    ASSERT_TRUE(f.run([&] { return f.doc.smartRename(); }));
+    ASSERT_TRUE(f.run([&] { return f.doc.group(); }));
+    ASSERT_TRUE(f.run([&] { return f.doc.switchStatus(); }));
+    ASSERT_TRUE(f.run([&] { return f.doc.rename(4, "Lamp|post"); }));
     EXPECT_TRUE(f.doc.can(ID_FILE_SAVE));
     ASSERT_TRUE(f.doc.save());
     EXPECT_EQ(f.doc.modifications, 0);
@@ -84,7 +84,7 @@ TEST(Document, SmartRenameAndGroupTexts)
                   fx_project({fx_record("Car (1)", 11), fx_record("Lamp", 11), fx_record("Car (2)(b)", 11)}, {}));
     f.select({0, 1, 2});
     f.ui.texts = {"Red (x"};
-    ASSERT_TRUE(f.doc.smartRename());
+    ASSERT_TRUE(f.run([&] { return f.doc.smartRename(); }));
     EXPECT_EQ(f.ui.askedTexts.last(), "Car ");
     EXPECT_EQ(f.names(), (QStringList{"Red (1)", "Red", "Red (2)"}));
 
@@ -94,12 +94,12 @@ TEST(Document, SmartRenameAndGroupTexts)
     } groups[] = {{"abcdefgh", "abcdefgh"}, {"abcdefghi", "abcdefgh"}, {"a|b", "ab"}, {"  x  ", "x"}};
     for (const Case &c : groups) {
         f.ui.texts = {c.typed};
-        ASSERT_TRUE(f.doc.group());
+        ASSERT_TRUE(f.run([&] { return f.doc.group(); }));
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(f.doc.element(i).group(), c.stored) << c.typed;
     }
     f.ui.texts = {"\x1b"};  // cancelled: nothing changes
-    EXPECT_FALSE(f.doc.group());
+    EXPECT_FALSE(f.run([&] { return f.doc.group(); }));
     EXPECT_EQ(f.doc.element(0).group(), "x");
 }
 
@@ -108,7 +108,7 @@ TEST(Document, DeleteMovesReferencesAndCollisions)
     DocFixture f;
     f.openProject("projects/a/a.prj", five(), five_col());
     f.select({2});
-    ASSERT_TRUE(f.doc.deleteSelected());
+    ASSERT_TRUE(f.run([&] { return f.doc.deleteSelected(); }));
     EXPECT_EQ(f.ui.last(), "Are you sure you want to delete selected elements?");
     EXPECT_EQ(f.names(), (QStringList{"E0", "E1", "E3", "E4"}));
     // E4 (now 3): its reference to removed E2 becomes 0, to itself becomes 3.
@@ -126,15 +126,15 @@ TEST(Document, DeleteMovesReferencesAndCollisions)
 
     // Cancel at the question changes nothing; nothing selected says so.
     f.ui.answers = {false};
-    EXPECT_FALSE(f.doc.deleteSelected());
+    EXPECT_FALSE(f.run([&] { return f.doc.deleteSelected(); }));
     EXPECT_EQ(f.doc.count(), 4);
     f.select({});
-    EXPECT_FALSE(f.doc.deleteSelected());
+    EXPECT_FALSE(f.run([&] { return f.doc.deleteSelected(); }));
     EXPECT_EQ(f.ui.last(), "You must select at least one element first!");
 
     // Deleting everything leaves an empty table with the selection commands greyed.
     f.select({0, 1, 2, 3});
-    ASSERT_TRUE(f.doc.deleteSelected());
+    ASSERT_TRUE(f.run([&] { return f.doc.deleteSelected(); }));
     EXPECT_EQ(f.doc.count(), 0);
     EXPECT_TRUE(f.doc.sel.empty());
     EXPECT_FALSE(f.doc.can(ID_EDIT_CUT));
@@ -155,7 +155,7 @@ TEST(Document, CopyPasteInsertsAtTheSelectionAndShiftsReferences)
     EXPECT_EQ(f.doc.buffer.count(), 3);
     EXPECT_TRUE(QFile::exists(f.inst.file("temp/b2.brb")));
     f.select({1});
-    ASSERT_TRUE(f.doc.paste());
+    ASSERT_TRUE(f.run([&] { return f.doc.paste(); }));
     EXPECT_EQ(f.names(), (QStringList{"E0", "E0", "E3", "E4", "E1", "E2", "E3", "E4"}));
     EXPECT_EQ(f.doc.sel.rows, QVector<int>{4});
     // The pasted E4 (row 3) kept its brain text in a brain file of its own.
@@ -176,7 +176,7 @@ TEST(Document, CopyPasteInsertsAtTheSelectionAndShiftsReferences)
 
     // The buffer stays: the same elements paste again, at the end when nothing is selected.
     f.select({});
-    ASSERT_TRUE(f.doc.paste());
+    ASSERT_TRUE(f.run([&] { return f.doc.paste(); }));
     EXPECT_EQ(f.doc.count(), 11);
     EXPECT_EQ(f.doc.element(10).name(), "E4");
     EXPECT_TRUE(f.doc.sel.empty());
@@ -185,7 +185,7 @@ TEST(Document, CopyPasteInsertsAtTheSelectionAndShiftsReferences)
     ASSERT_FALSE(f.doc.copy());
     EXPECT_EQ(f.ui.last(), "Nothing to copy! You must select at least one element first.");
     EXPECT_FALSE(f.doc.can(ID_EDIT_PASTE));
-    EXPECT_FALSE(f.doc.paste());
+    EXPECT_FALSE(f.run([&] { return f.doc.paste(); }));
     EXPECT_EQ(f.ui.last(), "Nothing to paste! The Cut/Copy buffer is empty.");
 }
 
@@ -199,9 +199,9 @@ TEST(Document, PasteLimitAndMiddleOfARun)
     f.select({0});
     ASSERT_TRUE(f.doc.copy());
     f.select({});
-    ASSERT_TRUE(f.doc.paste());  // 256 fits
+    ASSERT_TRUE(f.run([&] { return f.doc.paste(); }));  // 256 fits
     EXPECT_EQ(f.doc.count(), 256);
-    EXPECT_FALSE(f.doc.paste());  // 257 does not
+    EXPECT_FALSE(f.run([&] { return f.doc.paste(); }));  // 257 does not
     EXPECT_EQ(f.ui.last(), "Paste operation failed! Too many elements defined.");
     EXPECT_EQ(f.doc.count(), 256);
 
@@ -219,7 +219,7 @@ TEST(Document, PasteLimitAndMiddleOfARun)
         f.select({c.row});
         const int before = f.doc.count();
         f.ui.messages.clear();
-        EXPECT_EQ(f.doc.paste(), c.allowed) << c.row;
+        EXPECT_EQ(f.run([&] { return f.doc.paste(); }), c.allowed) << c.row;
         EXPECT_EQ(f.doc.count(), before + (c.allowed ? 1 : 0)) << c.row;
         if (!c.allowed)
             EXPECT_TRUE(f.ui.last().startsWith("You can't insert elements to the middle of a resource!")) << c.row;
@@ -233,7 +233,7 @@ TEST(Document, CutAndPasteAcrossTwoProjects)
     DocFixture f;
     f.openProject("projects/a/a.prj", five(), five_col());
     f.select({1, 3});
-    ASSERT_TRUE(f.doc.cut());
+    ASSERT_TRUE(f.run([&] { return f.doc.cut(); }));
     EXPECT_EQ(f.names(), (QStringList{"E0", "E2", "E4"}));
     EXPECT_EQ(f.doc.sel.rows, QVector<int>{1});
     EXPECT_EQ(f.doc.map.get(0, 1), 0);
@@ -244,7 +244,7 @@ TEST(Document, CutAndPasteAcrossTwoProjects)
     EXPECT_EQ(f.ui.last(), "Do you want to save current project modifications before closing it?");
     EXPECT_EQ(f.names(), QStringList{"B0"});
     f.select({});
-    ASSERT_TRUE(f.doc.paste());
+    ASSERT_TRUE(f.run([&] { return f.doc.paste(); }));
     EXPECT_EQ(f.names(), (QStringList{"B0", "E1", "E3"}));
     EXPECT_EQ(brain_of(f.doc, 1), "b1\r\n");
     EXPECT_EQ(brain_of(f.doc, 2), "b3\r\n");
@@ -276,7 +276,7 @@ TEST(Document, ResourcesSaveAndLoadAcrossProjects)
                   fx_col({{0, 1, 9}}));
     f.select({1});
     f.ui.files = {ele};
-    ASSERT_TRUE(f.doc.loadResource());
+    ASSERT_TRUE(f.run([&] { return f.doc.loadResource(); }));
     EXPECT_EQ(f.names(), (QStringList{"B0", "E3", "E4", "B1"}));
     EXPECT_EQ(f.doc.sel.rows, (QVector<int>{1, 2}));
     EXPECT_EQ(brain_of(f.doc, 2), "b4\r\n");
@@ -297,7 +297,7 @@ TEST(Document, ResourcesSaveAndLoadAcrossProjects)
         if (!b.content.isNull())
             fx_write(f.inst.file(b.name), b.content);
         f.ui.files = {f.inst.file(b.name)};
-        EXPECT_FALSE(f.doc.loadResource()) << b.name;
+        EXPECT_FALSE(f.run([&] { return f.doc.loadResource(); })) << b.name;
         EXPECT_EQ(f.ui.last(), b.message) << b.name;
         EXPECT_EQ(f.doc.count(), 4) << b.name;
     }
@@ -356,7 +356,7 @@ TEST(Document, FailedSaveSaysSoAndLosesNothing)
     const QString p = f.openProject("projects/a/a.prj", five(), five_col());
     f.select({0});
     f.ui.texts = {"Hero"};
-    ASSERT_TRUE(f.doc.smartRename());
+    ASSERT_TRUE(f.run([&] { return f.doc.smartRename(); }));
     f.doc.map.set(0, 2, 6);
     const QByteArray oldPrj = fx_read(p), oldCol = fx_read(project_col_path(p));
     for (int n = 1;; ++n) {
@@ -389,9 +389,9 @@ TEST(Document, ReadOnlyProjectRefusesEditsAndAsksForSaveAs)
     f.select({0});
     const QString readOnly = "This is a read-only project and can't be edited.\n"
                              "To work with it you must save it with a new name first.";
-    EXPECT_FALSE(f.doc.switchStatus());
+    EXPECT_FALSE(f.run([&] { return f.doc.switchStatus(); }));
     EXPECT_EQ(f.ui.last(), readOnly);
-    EXPECT_FALSE(f.doc.rename(0, "X"));
+    EXPECT_FALSE(f.run([&] { return f.doc.rename(0, "X"); }));
     EXPECT_EQ(f.ui.saveAsPosted, 2);
     EXPECT_EQ(f.doc.modifications, 0);
     EXPECT_EQ(f.doc.element(0).name(), "E0");
@@ -401,7 +401,7 @@ TEST(Document, ReadOnlyProjectRefusesEditsAndAsksForSaveAs)
     EXPECT_EQ(f.doc.path, q);
     EXPECT_EQ(fx_read(q), five());
     EXPECT_EQ(fx_read(project_col_path(q)), five_col());
-    EXPECT_TRUE(f.doc.switchStatus());
+    EXPECT_TRUE(f.run([&] { return f.doc.switchStatus(); }));
     EXPECT_EQ(f.doc.modifications, 1);
 }
 
@@ -414,7 +414,7 @@ TEST(Document, BackupsCrashFlagAndExit)
 
     // An engine job writes the edited table; then the editor is killed.
     f.select({0});
-    ASSERT_TRUE(f.doc.switchStatus());
+    ASSERT_TRUE(f.run([&] { return f.doc.switchStatus(); }));
     ASSERT_TRUE(f.doc.write(p));
     EXPECT_NE(fx_read(p), five());
     {
@@ -424,45 +424,57 @@ TEST(Document, BackupsCrashFlagAndExit)
         CMyZelkoproDoc next(s, ui);
         next.startDocument();
         EXPECT_EQ(fx_read(p), five());  // restored from temp/backup.prj
-        EXPECT_EQ(next.path, f.inst.file("projects/myprj/default_.prj"));
-        EXPECT_EQ(next.count(), 1);
-        EXPECT_EQ(next.element(0).typeName, "Camera");
+        // The restored project opens again, and the editor says what happened.
+        EXPECT_EQ(next.path, p);
+        EXPECT_EQ(next.count(), 5);
+        const QString at = QFileInfo(f.inst.file("temp/backup.prj")).lastModified().toString("HH:mm");
+        EXPECT_EQ(ui.last(), "The project was restored from its backup of " + at +
+                                 ", because the engine did not end normally");
         EXPECT_EQ(fx_read(flag), "0\r\n");
 
         // A clean exit marks the flag and saves the settings with the project path.
+        ASSERT_TRUE(next.closeQuestion());
         ASSERT_TRUE(next.exitSequence());
         EXPECT_EQ(fx_read(flag), "-1\r\n");
         EXPECT_TRUE(QDir(f.inst.file("temp")).entryList({"*.brn", "*.brb"}).isEmpty());
         EXPECT_EQ(settings_read(f.inst.root, 1024, 768).projectPath, next.path);
     }
     {
-        // After a clean exit the last project opens again.
+        // After a clean exit the last project opens again, with no message.
         ScriptedUi ui;
         EditorSettings s = settings_read(f.inst.root, 1024, 768);
         s.projectPath = p;
         CMyZelkoproDoc next(s, ui);
         next.startDocument();
         EXPECT_EQ(next.path, p);
+        EXPECT_TRUE(ui.messages.isEmpty());
 
-        // Cancel at the exit question brings back the last committed project.
+        // The close question: Cancel stays with the project untouched,
+        // Don't Save brings back the last committed project.
         next.sel.rows = {0, 1};
-        ASSERT_TRUE(next.deleteSelected());
-        ui.answers = {false};
+        ASSERT_TRUE(next.history.perform("Delete", [&] { return next.deleteSelected(); }));
+        ASSERT_TRUE(next.write(p));  // as an engine job would
+        ui.saveAnswers = {DocUi::Cancel, DocUi::DontSave};
+        EXPECT_FALSE(next.closeQuestion());
+        EXPECT_EQ(ui.last(), "Do you want to save current project modifications before closing it?");
+        EXPECT_EQ(next.count(), 3);
+        EXPECT_NE(next.modifications, 0);
+        ASSERT_TRUE(next.closeQuestion());
         ASSERT_TRUE(next.exitSequence());
-        EXPECT_EQ(ui.last(), "Do you want to save current project modifications?");
         EXPECT_EQ(fx_read(p), five());
         EXPECT_EQ(fx_read(project_col_path(p)), five_col());
     }
     {
-        // OK at the exit question keeps the written project.
+        // Save at the close question keeps the edited project.
         ScriptedUi ui;
         EditorSettings s = settings_read(f.inst.root, 1024, 768);
         CMyZelkoproDoc next(s, ui);
         next.startDocument();
         ASSERT_EQ(next.path, p);
         next.sel.rows = {0};
-        ASSERT_TRUE(next.deleteSelected());
-        ui.answers = {true, true};
+        ASSERT_TRUE(next.history.perform("Delete", [&] { return next.deleteSelected(); }));
+        ui.saveAnswers = {DocUi::Save};
+        ASSERT_TRUE(next.closeQuestion());
         ASSERT_TRUE(next.exitSequence());
         ProjectText back;
         project_parse(fx_read(p), false, back);
@@ -474,32 +486,33 @@ TEST(Document, BrainHeaderCheckResetsConfigurationOnce)
 {
     DocFixture f;
     f.openProject("projects/a/a.prj", fx_project({fx_record("Ship", 11, 1, "1/2/5/1020")}, {"userint speed=5\r\n"}));
-    ElementRecord &e = f.doc.element(0);
-    e.setIntField(F_HEADER_HASH, brain_header_hash(e.field(F_BRAIN)));
-    e.setIntField(F_INFO_PARAM, 3);
-    EXPECT_FALSE(f.doc.brainHeaderCheck(0));
+    // The record as it stands now (the undo history keeps copies of the table).
+    auto e = [&]() -> ElementRecord & { return f.doc.element(0); };
+    e().setIntField(F_HEADER_HASH, brain_header_hash(e().field(F_BRAIN)));
+    e().setIntField(F_INFO_PARAM, 3);
+    EXPECT_FALSE(f.run([&] { return f.doc.brainHeaderCheck(0); }));
 
     // Editing code below the header changes nothing.
-    fx_write(e.field(F_BRAIN), "userint speed=5\r\nmove speed\r\n");
-    EXPECT_FALSE(f.doc.brainHeaderCheck(0));
+    fx_write(e().field(F_BRAIN), "userint speed=5\r\nmove speed\r\n");
+    EXPECT_FALSE(f.run([&] { return f.doc.brainHeaderCheck(0); }));
     EXPECT_TRUE(f.ui.messages.isEmpty());
 
     // A new user line resets the configuration, with the message, once.
-    fx_write(e.field(F_BRAIN), "userint speed=5\r\nuserint lives=3\r\nmove speed\r\n");
-    EXPECT_TRUE(f.doc.brainHeaderCheck(0));
+    fx_write(e().field(F_BRAIN), "userint speed=5\r\nuserint lives=3\r\nmove speed\r\n");
+    EXPECT_TRUE(f.run([&] { return f.doc.brainHeaderCheck(0); }));
     ASSERT_EQ(f.ui.messages.size(), 1);
     EXPECT_EQ(f.ui.last(), "A brain's header modification has occurred, so the\n\n'Ship'\n\nelement configuration "
                            "(if any) was reset.\n\nTo cofigure an element, right-click on it and select 'Info'");
-    EXPECT_EQ(e.field(F_PARAMS), "2/2/5/1020/2/3/1016");
-    EXPECT_EQ(e.intField(F_INFO_PARAM), 0);
-    EXPECT_FALSE(f.doc.brainHeaderCheck(0));
+    EXPECT_EQ(e().field(F_PARAMS), "2/2/5/1020/2/3/1016");
+    EXPECT_EQ(e().intField(F_INFO_PARAM), 0);
+    EXPECT_FALSE(f.run([&] { return f.doc.brainHeaderCheck(0); }));
     EXPECT_EQ(f.ui.messages.size(), 1);
 
     // Only "var" lines: rebuilt without a message.
-    fx_write(e.field(F_BRAIN), "var a=2\r\n");
-    EXPECT_TRUE(f.doc.brainHeaderCheck(0));
+    fx_write(e().field(F_BRAIN), "var a=2\r\n");
+    EXPECT_TRUE(f.run([&] { return f.doc.brainHeaderCheck(0); }));
     EXPECT_EQ(f.ui.messages.size(), 1);
-    EXPECT_EQ(e.field(F_PARAMS), "1/7/2/1020");
+    EXPECT_EQ(e().field(F_PARAMS), "1/7/2/1020");
 }
 
 TEST(Document, AspectSoundAndNetworkFields)
@@ -535,7 +548,7 @@ TEST(Document, OpeningTheOpenProjectAgainKeepsOrDropsTheEdits)
         const char *name;
     } cases[] = {{true, "Kept"}, {false, "Kept"}};  // Cancel returns to the last commit, which OK made
     for (const Case &c : cases) {
-        ASSERT_TRUE(f.doc.rename(0, c.keep ? "Kept" : "Dropped"));
+        ASSERT_TRUE(f.run([&] { return f.doc.rename(0, c.keep ? "Kept" : "Dropped"); }));
         f.ui.answers = {c.keep};
         ASSERT_TRUE(f.doc.openDocument(p));
         EXPECT_EQ(f.ui.last(), "Do you want to save current project modifications before closing it?");

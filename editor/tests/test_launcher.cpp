@@ -101,10 +101,15 @@ TEST(Launcher, ToolJobsWriteReloadOrLeaveTheProject)
     LaunchFixture f;
     // The collision map job writes the project, and the reload brings back the engine's change.
     f.select({1});
-    ASSERT_TRUE(f.launcher.run(ID_COLLISION_MAP));
+    ASSERT_TRUE(f.run([&] { return f.launcher.run(ID_COLLISION_MAP); }));
     EXPECT_EQ(f.runmode().mid(0, 3), (QStringList{f.project, "2", "0"}));
     EXPECT_EQ(f.doc.element(1).name(), "Renamed");
     EXPECT_EQ(f.doc.modifications, 1);
+    // The project as the engine tool saved it is one undo step.
+    f.doc.history.undo();
+    EXPECT_NE(f.doc.element(1).name(), "Renamed");
+    f.doc.history.redo();
+    EXPECT_EQ(f.doc.element(1).name(), "Renamed");
 
     // The Compiler works on the file as it was last written.
     f.doc.rename(2, "Unsaved");

@@ -14,7 +14,7 @@
 
 namespace {
 
-int run_editor(const QString &root, const QStringList &args, int timeoutMs = 20000)
+int run_editor(const QString &root, const QStringList &args, int timeoutMs = 20000, QString *err = nullptr)
 {
     QProcess p;
     p.setProgram(QStringLiteral(ZELKO_EDITOR_BIN));
@@ -30,6 +30,8 @@ int run_editor(const QString &root, const QStringList &args, int timeoutMs = 200
         p.waitForFinished();
         return -1000;
     }
+    if (err)
+        *err = QString::fromLocal8Bit(p.readAllStandardError());
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -999;
 }
 
@@ -59,20 +61,23 @@ TEST(Program, OpensTheArgumentTakesAScreenshotAndExitsCleanly)
     EXPECT_EQ(settings_read(inst.root, 4000, 4000).projectPath, prj);
 }
 
-TEST(Program, ASecondEditorLeavesSilently)
+TEST(Program, ASecondEditorSaysOneIsRunningAndCallsItToTheFront)
 {
     TempInstall inst;
     QLockFile first(inst.file("temp/editor.lock"));
     ASSERT_TRUE(first.tryLock(0));
     QElapsedTimer t;
     t.start();
-    EXPECT_EQ(run_editor(inst.root, {"--screenshot", inst.file("shot.png")}, 10000), 0);
+    QString err;
+    EXPECT_EQ(run_editor(inst.root, {"--screenshot", inst.file("shot.png")}, 10000, &err), 3);
     EXPECT_LT(t.elapsed(), 8000);
+    EXPECT_TRUE(err.contains("Zelko is already running in this installation")) << err.toStdString();
+    EXPECT_TRUE(QFile::exists(inst.file("temp/editor.raise")));  // what the running editor watches
     EXPECT_FALSE(QFile::exists(inst.file("shot.png")));
     EXPECT_FALSE(QFile::exists(inst.file("temp/crshflag.dat")));
 }
 
-TEST(Program, AfterAKillTheLastProjectIsRestoredAndTheDefaultOpens)
+TEST(Program, AfterAKillTheLastProjectIsRestoredAndOpensAgain)
 {
     TempInstall inst;
     const QString prj = inst.file("projects/demo/demo.prj");
@@ -104,8 +109,9 @@ TEST(Program, AfterAKillTheLastProjectIsRestoredAndTheDefaultOpens)
     p.kill();
     p.waitForFinished();
 
-    ASSERT_EQ(run_editor(inst.root, {"--screenshot", inst.file("shot.png")}), 0);
+    QString err;
+    ASSERT_EQ(run_editor(inst.root, {"--screenshot", inst.file("shot.png")}, 20000, &err), 0);
     EXPECT_EQ(fx_read(prj), bytes);
-    EXPECT_TRUE(QFile::exists(inst.file("projects/myprj/default_.prj")));
-    EXPECT_EQ(settings_read(inst.root, 4000, 4000).projectPath, inst.file("projects/myprj/default_.prj"));
+    EXPECT_TRUE(err.contains("The project was restored from its backup of ")) << err.toStdString();
+    EXPECT_EQ(settings_read(inst.root, 4000, 4000).projectPath, prj);
 }

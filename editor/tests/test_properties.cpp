@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QDir>
 #include <gtest/gtest.h>
 
 #include "app/propdialog.h"
@@ -174,7 +175,7 @@ TEST(Properties, AspectByTypeOfTheFirstSelected)
         f.select({0, 1, 2});
         f.ui.files << f.inst.file("sprites/glass.pcx");
         f.ui.dialogs << ScriptedDialog{{{1035, "0"}}};
-        ASSERT_TRUE(f.doc.aspect());
+        ASSERT_TRUE(f.run([&] { return f.doc.aspect(); }));
         EXPECT_EQ(f.ui.fileStarts.value(0), f.inst.file("visuals/default_.v3d"));
         EXPECT_EQ(f.ui.fileStarts.value(1), "Flat-type element aspect files (*.pcx)");
         EXPECT_EQ(f.ui.shown.value(0).dialog, DLG_AUTO_TRANSLUCENCY);
@@ -190,10 +191,10 @@ TEST(Properties, AspectByTypeOfTheFirstSelected)
         PropFixture f;
         f.select({6});
         f.ui.files << "/pics/HERO.PCX" << "/pics/hero.bmp";
-        ASSERT_TRUE(f.doc.aspect());
+        ASSERT_TRUE(f.run([&] { return f.doc.aspect(); }));
         EXPECT_EQ(f.doc.element(6).field(F_ASPECT), "/pics/HERO.PCX");
         EXPECT_TRUE(f.ui.shown.isEmpty());  // sprites have no property dialog
-        EXPECT_FALSE(f.doc.aspect());
+        EXPECT_FALSE(f.run([&] { return f.doc.aspect(); }));
         EXPECT_EQ(f.ui.last(), "This is not a 2D Sprite-type element aspect file!");
         EXPECT_EQ(f.doc.element(6).field(F_ASPECT), "/pics/HERO.PCX");
     }
@@ -203,28 +204,30 @@ TEST(Properties, AspectByTypeOfTheFirstSelected)
         f.select({5});
         f.ui.files << f.inst.file("models/wall.3ds");
         f.ui.dialogs << ScriptedDialog{{{1034, "0"}}};
-        ASSERT_TRUE(f.doc.aspect());
+        ASSERT_TRUE(f.run([&] { return f.doc.aspect(); }));
         EXPECT_EQ(f.ui.fileStarts.value(0), f.inst.file("grndmaps/old.3ds"));
         EXPECT_TRUE(f.ui.shown.value(0).checked(1034));  // field 34 is 0: ticked
         EXPECT_EQ(f.doc.element(5).field(F_ASPECT), ".\\models\\wall.m3d");
         EXPECT_EQ(f.doc.element(5).intField(F_FACE_FLIP), 1);
     }
-    {   // A cancelled property dialog still sets the aspect.
+    {   // A cancelled property dialog changes nothing, the aspect included.
         PropFixture f;
         f.select({8});
         f.doc.element(8).setField(F_TYPE_SETTINGS, "100/10/1");
+        const QString before = f.doc.element(8).field(F_ASPECT);
         f.ui.files << f.inst.file("counters/digits.pcx");
         f.ui.dialogs << ScriptedDialog{{{1026, "6"}}, {}, false};
-        ASSERT_TRUE(f.doc.aspect());
+        EXPECT_FALSE(f.run([&] { return f.doc.aspect(); }));
+        EXPECT_EQ(f.doc.modifications, 0);
         EXPECT_EQ(f.ui.shown.value(0).number(1026), 3);
         EXPECT_EQ(f.ui.shown.value(0).number(1025), 1);
         EXPECT_EQ(f.doc.element(8).field(F_TYPE_SETTINGS), "100/10/1");
-        EXPECT_EQ(f.doc.element(8).field(F_ASPECT), ".\\counters\\digits.pcx");
+        EXPECT_EQ(f.doc.element(8).field(F_ASPECT), before);
     }
     {   // Particles: nothing happens.
         PropFixture f;
         f.select({7});
-        EXPECT_FALSE(f.doc.aspect());
+        EXPECT_FALSE(f.run([&] { return f.doc.aspect(); }));
         EXPECT_TRUE(f.ui.fileStarts.isEmpty());
         EXPECT_TRUE(f.ui.shown.isEmpty());
     }
@@ -237,10 +240,10 @@ TEST(Properties, CameraAndLightDialogs)
     f.select({3, 4, 6});
     // 13 is refused and nothing changes; 12 reaches both cameras.
     f.ui.dialogs << ScriptedDialog{{{1027, "13"}}} << ScriptedDialog{{{1027, "12"}}};
-    EXPECT_FALSE(f.doc.aspect());
+    EXPECT_FALSE(f.run([&] { return f.doc.aspect(); }));
     EXPECT_EQ(f.ui.refusals, QStringList{"Please enter an integer between 5 and 12."});
     EXPECT_EQ(f.doc.element(3).subInt(F_TYPE_SETTINGS, 7), 7);
-    ASSERT_TRUE(f.doc.aspect());
+    ASSERT_TRUE(f.run([&] { return f.doc.aspect(); }));
     EXPECT_EQ(f.ui.shown.value(1).number(1027), 7);
     EXPECT_EQ(f.doc.element(3).field(F_TYPE_SETTINGS), "160/120/479/359/0/20&40/12");
     EXPECT_EQ(f.doc.element(4).subInt(F_TYPE_SETTINGS, 7), 12);
@@ -252,7 +255,7 @@ TEST(Properties, CameraAndLightDialogs)
     f.select({1, 3});
     f.ui.colors << QVector<int>{255, 128, 0};
     f.ui.dialogs << ScriptedDialog{{{1028, "2"}, {1029, "1023"}}, {1033}};
-    ASSERT_TRUE(f.doc.aspect());
+    ASSERT_TRUE(f.run([&] { return f.doc.aspect(); }));
     const PropertyForm shown = f.ui.shown.value(2);
     EXPECT_EQ(shown.number(1028), 1);
     EXPECT_EQ(QStringList({shown.text(1030), shown.text(1031), shown.text(1032)}), QStringList({"10", "20", "30"}));
@@ -267,13 +270,13 @@ TEST(Properties, SoundPathOnAllSettingsOnTheFirst)
     PropFixture f;
     f.select({0, 1});
     f.ui.files << "/snd/boom.mp3" << f.inst.file("sounds/BOOM.WAV") << f.inst.file("sounds/hum.wav");
-    EXPECT_FALSE(f.doc.sound());
+    EXPECT_FALSE(f.run([&] { return f.doc.sound(); }));
     EXPECT_EQ(f.ui.last(), "This is not a Wav sound file!");
     EXPECT_EQ(f.ui.fileStarts.value(1), "Wav sound files (*.wav)");
     EXPECT_EQ(f.ui.fileStarts.value(0), f.inst.file("sounds/null_.wav"));
 
     f.ui.dialogs << ScriptedDialog{{{1020, "8192"}, {1021, "-30"}, {1022, "12"}, {1023, "1"}}};
-    ASSERT_TRUE(f.doc.sound());
+    ASSERT_TRUE(f.run([&] { return f.doc.sound(); }));
     const PropertyForm shown = f.ui.shown.value(0);
     EXPECT_EQ(QStringList({shown.text(1020), shown.text(1021), shown.text(1022), shown.text(1023)}),
               QStringList({"4096", "0", "2", "0"}));
@@ -282,12 +285,12 @@ TEST(Properties, SoundPathOnAllSettingsOnTheFirst)
     EXPECT_EQ(f.doc.element(0).field(F_SOUND), ".\\sounds\\BOOM.WAV");
     EXPECT_EQ(f.doc.element(1).field(F_SOUND), ".\\sounds\\BOOM.WAV");
 
-    // A refused attenuation keeps the settings, the path is still taken.
+    // A refused attenuation, then Cancel: the old sound and settings stay.
     f.ui.dialogs << ScriptedDialog{{{1021, "-101"}}};
-    ASSERT_TRUE(f.doc.sound());
+    EXPECT_FALSE(f.run([&] { return f.doc.sound(); }));
     EXPECT_EQ(f.ui.refusals.value(0), "Please enter an integer between -100 and 0.");
     EXPECT_EQ(f.doc.element(0).field(F_SOUND_SETTINGS), "8192/12/50/1/-30");
-    EXPECT_EQ(f.doc.element(1).field(F_SOUND), ".\\sounds\\hum.wav");
+    EXPECT_EQ(f.doc.element(1).field(F_SOUND), ".\\sounds\\BOOM.WAV");
 }
 
 TEST(Properties, NetworkAndGlobalsSynchronisation)
@@ -297,22 +300,22 @@ TEST(Properties, NetworkAndGlobalsSynchronisation)
     f.select({0, 2});  // the mark is the last selected row
     f.ui.dialogs << ScriptedDialog{{{1010, "1"}, {1009, "1"}, {1012, "1"}, {1011, "1"}, {1008, "1"}, {1016, "1"},
                                     {1017, "1"}, {1013, "3"}, {1014, "3"}, {1015, "7"}}};
-    ASSERT_TRUE(f.doc.netSync());
+    ASSERT_TRUE(f.run([&] { return f.doc.netSync(); }));
     EXPECT_EQ(f.ui.shown.value(0).number(1013), 2);
     EXPECT_EQ(f.doc.element(2).intField(F_NET_SYNC), 2047);
     EXPECT_EQ(f.doc.element(2).intField(F_NET_MACHINE), 7);
     EXPECT_EQ(f.doc.element(0).intField(F_NET_SYNC), 0);
 
     f.ui.dialogs << ScriptedDialog{{{1016, " 4,5(2)|,8 "}}} << ScriptedDialog{{{1016, "9"}}, {}, false};
-    ASSERT_TRUE(f.doc.globalsSyncDialog());
+    ASSERT_TRUE(f.run([&] { return f.doc.globalsSyncDialog(); }));
     EXPECT_EQ(f.doc.globalsSync(), "4,5(2),8");
-    EXPECT_FALSE(f.doc.globalsSyncDialog());
+    EXPECT_FALSE(f.run([&] { return f.doc.globalsSyncDialog(); }));
     EXPECT_EQ(f.ui.shown.last().text(1016), "4,5(2),8");
     EXPECT_EQ(f.doc.globalsSync(), "4,5(2),8");
 
     // Un-sync: OK clears the selected elements, Cancel keeps the string.
     f.ui.answers = {true, false};
-    f.doc.netUnsync();
+    f.run([&] { return f.doc.netUnsync(); });
     EXPECT_EQ(f.doc.element(2).intField(F_NET_SYNC), 136);
     EXPECT_EQ(f.doc.element(2).intField(F_NET_MACHINE), 0);
     EXPECT_EQ(f.doc.element(0).intField(F_NET_SYNC), 136);
@@ -331,22 +334,41 @@ TEST(Properties, ExternalBrainEditorSetting)
     EXPECT_EQ(f.ui.shown.value(0).text(1001), "/usr/bin/old");
     EXPECT_EQ(f.settings.brainEditor, "/usr/bin/old");
 
-    // Default, then OK.
+    // Default, then OK: the first graphical editor on the search path, with
+    // the option that keeps it open until the file is closed.
+    const QString bin = f.inst.file("bin/");
+    QDir().mkpath(bin);
+    fx_write(bin + "gedit", "#!/bin/sh\n");
+    QFile::setPermissions(bin + "gedit", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", bin.toLocal8Bit());
     f.ui.dialogs << ScriptedDialog{{}, {1004}};
     ASSERT_TRUE(f.doc.setBrainEditor());
-    EXPECT_EQ(f.settings.brainEditor, "notepad.exe");
-    EXPECT_EQ(f.settings.brainEditorArgs, "");
+    qputenv("PATH", oldPath);
+    EXPECT_EQ(f.settings.brainEditor, bin + "gedit");
+    EXPECT_EQ(f.settings.brainEditorArgs, "--wait ?");
+    // A terminal editor only inside a terminal window; none at all gives
+    // the engine's own editor (empty).
+    fx_write(bin + "x-terminal-emulator", "#!/bin/sh\n");
+    QFile::setPermissions(bin + "x-terminal-emulator", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    QFile::remove(bin + "gedit");
+    const BrainEditorChoice term = props_default_brain_editor(bin, "", "vim");
+    EXPECT_EQ(term.program, bin + "x-terminal-emulator");
+    EXPECT_EQ(term.args, "-e vim ?");
+    EXPECT_EQ(props_default_brain_editor(f.inst.file("none"), "", "vim").program, "");
 
-    // Browse: a text file is refused; a program is stored at once, even on Cancel.
+    // Browse: a text file is refused; a program goes into the box and is
+    // kept only on OK.
     fx_write(f.inst.file("notes.txt"), "x");
-    f.ui.files << f.inst.file("notes.txt") << "C:\\Tools\\ED.EXE";
+    f.ui.files << f.inst.file("notes.txt") << "/bin/sh";
     f.ui.dialogs << ScriptedDialog{{{1002, "-x ?"}}, {1003, 1003}, false};
     EXPECT_FALSE(f.doc.setBrainEditor());
     EXPECT_TRUE(f.ui.messages.contains("This is not a program file!"));
-    EXPECT_EQ(f.settings.brainEditor, "C:\\Tools\\ED.EXE");
-    EXPECT_EQ(f.settings.brainEditorArgs, "");
-    EXPECT_EQ(f.ui.fileStarts.value(1), "Program files (*.exe)");
+    EXPECT_EQ(f.settings.brainEditor, bin + "gedit");
+    EXPECT_EQ(f.settings.brainEditorArgs, "--wait ?");
+    EXPECT_EQ(f.ui.fileStarts.value(1), "Program files (*)");
     EXPECT_EQ(props_check_program("/bin/sh"), "");  // an executable counts as a program here
+    EXPECT_EQ(props_check_program(f.inst.file("ED.EXE")), "This is not a program file!");
 }
 
 TEST(Properties, BrainEditorCommandLine)
@@ -361,6 +383,9 @@ TEST(Properties, BrainEditorCommandLine)
         {"ed", "?", "b.brn", "ed  b.brn ", {"b.brn"}},
         {"ed", "a ? b ? c", "x", "ed a  x  b ", {"a", "x", "b"}},
         {"ed", "? +5", "/tmp/my brains/b 1.brn", "ed  /tmp/my brains/b 1.brn  +5", {"/tmp/my brains/b 1.brn", "+5"}},
+        // Quotes group words as a shell would; the quote characters go.
+        {"ed", "--title \"My brain\" ? --font 'Mono 9'", "b.brn", "ed --title \"My brain\"  b.brn  --font 'Mono 9'",
+         {"--title", "My brain", "b.brn", "--font", "Mono 9"}},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(props_brain_command_line(c.program, c.tpl, c.brain), c.line) << c.tpl;

@@ -34,6 +34,13 @@ public:
     ScriptedUi script;
     void message(const QString &t) override { script.message(t); }
     bool question(const QString &t) override { return script.question(t); }
+    SaveAnswer askSave(const QString &t) override { return script.askSave(t); }
+    QStringList newProjects;  // answers of the New Project dialog; "" = cancelled
+    bool askNewProject(const QString &, QString &path) override
+    {
+        path = newProjects.isEmpty() ? QString() : newProjects.takeFirst();
+        return !path.isEmpty();
+    }
     QString openFileName(const QString &a, const QString &b, const QString &c) override
     {
         return script.openFileName(a, b, c);
@@ -145,7 +152,7 @@ TEST(MainFrame, MenusAcceleratorsToolbarAndPrompts)
     for (int i = 0; i < titles.size(); ++i)
         EXPECT_EQ(f.frame->menu(i)->title(), titles[i]);
     for (const CommandInfo &c : command_table()) {
-        if (c.id == ID_SEPARATOR || c.id == ID_FILE_MRU)
+        if (c.id == ID_SEPARATOR || c.id == ID_FILE_MRU || c.id == ID_ADD_ELEMENT)
             continue;
         QAction *a = f.frame->action(c.id);
         ASSERT_NE(a, nullptr) << c.id;
@@ -158,14 +165,24 @@ TEST(MainFrame, MenusAcceleratorsToolbarAndPrompts)
         QList<QKeySequence> keys;
     } keys[] = {
         {ID_FILE_OPEN, {QKeySequence("Ctrl+O")}},
-        {ID_FILE_SAVE_AS, {QKeySequence("Ctrl+S")}},
+        {ID_FILE_NEW, {QKeySequence("Ctrl+N")}},
+        {ID_FILE_SAVE, {QKeySequence("Ctrl+S")}},
+        {ID_FILE_SAVE_AS, {QKeySequence("Ctrl+Shift+S")}},
+        {ID_SAVE_RESOURCE, {QKeySequence("Ctrl+Shift+A")}},
+        {ID_NUMERIC_EDITOR, {QKeySequence("Ctrl+Shift+N")}},
+        {ID_EDIT_UNDO, {QKeySequence("Ctrl+Z")}},
+        {ID_EDIT_REDO, {QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}},
+        {ID_EDIT_SELECT_ALL, {QKeySequence("Ctrl+A")}},
+        {ID_APP_EXIT, {QKeySequence("Ctrl+Q")}},
+        {ID_HELP, {QKeySequence(Qt::Key_F1)}},
+        {ID_DEBUG, {QKeySequence("Shift+F5")}},
+        {ID_NET_SYNC, {QKeySequence("Ctrl+W")}},
         {ID_EDIT_CUT, {QKeySequence("Ctrl+X"), QKeySequence("Shift+Del")}},
         {ID_EDIT_PASTE, {QKeySequence("Ctrl+V"), QKeySequence("Shift+Ins")}},
         {ID_EDIT_RENAME, {QKeySequence(Qt::Key_F2)}},
         {ID_TEST, {QKeySequence(Qt::Key_F5)}},
         {ID_COMPILER, {QKeySequence(Qt::Key_F7)}},
         {ID_COLLISION_MAP, {QKeySequence("Ctrl+M")}},
-        {ID_FILE_SAVE, {}},
         {ID_EDIT_DELETE, {}},
     };
     for (const Keys &k : keys)
@@ -174,14 +191,14 @@ TEST(MainFrame, MenusAcceleratorsToolbarAndPrompts)
     QList<QAction *> bar = f.frame->toolbar()->actions();
     QVector<int> ids;
     for (QAction *a : bar)
-        ids << (a->isSeparator() ? 0 : a->data().toInt());
+        ids << (a->isSeparator() ? 0 : a->data().isValid() ? a->data().toInt() : int(ID_ADD_ELEMENT));
     EXPECT_EQ(ids, command_toolbar());
 
     // Separators of the Edit menu: after Paste, Group, Display Area, Network Un-sync.
     QStringList edit;
     for (QAction *a : f.frame->menu(1)->actions())
         edit << (a->isSeparator() ? QString("-") : a->text());
-    EXPECT_EQ(edit.indexOf("-"), edit.indexOf("&Paste") + 1);
+    EXPECT_EQ(edit[edit.indexOf("&Paste") + 1], "-");
     EXPECT_EQ(edit[edit.indexOf("&Group") + 1], "-");
     EXPECT_EQ(edit[edit.indexOf("Disp&lay Area") + 1], "-");
     EXPECT_EQ(edit[edit.indexOf("Network &Un-sync") + 1], "-");

@@ -46,6 +46,9 @@ CommandState CMyZelkoproDoc::commandState() const
     s.bufferCount = buffer.count();
     s.modifications = modifications;
     s.options = settings.options;
+    s.count = count();
+    s.canUndo = history.stack.canUndo();
+    s.canRedo = history.stack.canRedo();
     return s;
 }
 

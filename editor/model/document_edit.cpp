@@ -296,6 +296,20 @@ bool CMyZelkoproDoc::addElement(int kind)
     }
     if (!insertResource(file))
         return false;
+    // A name of its own ("Camera 2" beside "Camera"), so the new element
+    // does not join a run of elements of the same name.
+    ElementRecord &added = element(sel.first());
+    const QString base = added.name();
+    auto taken = [&](const QString &name) {
+        for (int i = 0; i < count(); ++i)
+            if (i != sel.first() && record_base_name(element(i).name()) == record_base_name(name))
+                return true;
+        return false;
+    };
+    QString name = base;
+    for (int n = 2; taken(name); ++n)
+        name = base + QStringLiteral(" %1").arg(n);
+    added.setField(F_NAME, name);
     // The new element's own settings: camera and light properties, the
     // starting condition for every other kind.
     const int t = element(sel.first()).type();

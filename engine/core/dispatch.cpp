@@ -43,7 +43,7 @@ text* dispatch_exit_message(int32_t exit_request) {
   text* r = text_result();
   if (exit_request == -1) return 0;
   if (exit_request == -2) return text_set(r, "When compiled, exit to end screen");
-  if (exit_request == -3) return text_set(r, "When compiled, exit directly to Windows");
+  if (exit_request == -3) return text_set(r, "When compiled, exit directly to the desktop");
   text* number = text_new();
   text_copy(number, text_from_int(exit_request));
   text_set(r, "When compiled, exit to sub-project ");

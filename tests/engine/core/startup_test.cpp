@@ -75,7 +75,7 @@ TEST(Dispatch, ExitRequestMessages) {
   const std::pair<int, const char*> cases[] = {
       {-1, "<none>"},
       {-2, "When compiled, exit to end screen"},
-      {-3, "When compiled, exit directly to Windows"},
+      {-3, "When compiled, exit directly to the desktop"},
       {0, "When compiled, exit to sub-project 0"},
       {12, "When compiled, exit to sub-project 12"},
       {-4, "When compiled, exit to sub-project -4"},

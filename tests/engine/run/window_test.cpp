@@ -24,7 +24,7 @@ TEST(WindowRun, EndsOnEscOrExitRequest) {
       {"a key other than Esc goes on", "var n=0\nn=n+1\nif n=12\nexit(-2)\nendif\n",
        "# any key but Esc\n2 down 57\n3 up 57\n", 8, -2, "When compiled, exit to end screen"},
       {"exit(-3)", "var n=0\nn=n+1\nif n=7\nexit(-3)\nendif\n", "", 3, -3,
-       "When compiled, exit directly to Windows"},
+       "When compiled, exit directly to the desktop"},
       {"exit during the first ticks ends after one step", "var n=0\nn=n+1\nif n=2\nexit(4)\nendif\n",
        "", 1, 4, "When compiled, exit to sub-project 4"},
   };

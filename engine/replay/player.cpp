@@ -246,6 +246,15 @@ void player_step_begin(void) {
 
 void player_loop_end(void) {
   player_frame_changes(REPLAY.step - 1);
+  if (REPLAY.step - 1 != PLAY.steps) {
+    // The loop ended at another step than the recording's (a real Esc in a
+    // window replay, a changed project): its ending's input does not fit,
+    // so the run ends with every key and button up instead of waiting.
+    player_note_divergence("the run ended before the recording did");
+    window_input_replayed(1);
+    for (int32_t k = 0; k < KINDS; ++k) PLAY.cursor[k] = -1;
+    return;
+  }
   player_step_line();
 }
 

@@ -118,6 +118,8 @@ class BuildPlay : public ::testing::Test {
     testenv_write(tree + "projects/t/third.prj", project(third, {"-", "./sprites/nothere.pcx"}));
     std::vector<RunElement> fifth = {{"resumer", "var n=0\nresume()\n", 1}};
     testenv_write(tree + "projects/t/fifth.prj", project(fifth, {"-"}));
+    std::vector<RunElement> sixth = {{"looper", "var n=0\nagain:\ngoto again\n", 1}};
+    testenv_write(tree + "projects/t/sixth.prj", project(sixth, {"-"}));
     // A brain that does not compile keeps its project out of the build.
     std::vector<RunElement> broken = {{"broken", "var n=0\nthis is no brain (\n", 1}};
     testenv_write(tree + "projects/t/broken.prj", project(broken, {"-"}));
@@ -127,6 +129,7 @@ class BuildPlay : public ::testing::Test {
       else if (k == 2) list += "./images/wait_.pcx|./images/default_.pcx|./projects/t/third.prj|1|\r\n";
       else if (k == 3) list += "./images/wait_.pcx|./images/anykey_.pcx|./projects/t/broken.prj|1|\r\n";
       else if (k == 4) list += "./images/wait_.pcx|./images/anykey_.pcx|./projects/t/fifth.prj|1|\r\n";
+      else if (k == 5) list += "./images/wait_.pcx|./images/anykey_.pcx|./projects/t/sixth.prj|1|\r\n";
       else list += "./images/wait_.pcx|./images/anykey_.pcx|./projects/myprj/default_.prj|0|\r\n";
     }
     testenv_write(tree + "data/multilev.ini", list);
@@ -221,6 +224,8 @@ TEST_F(BuildPlay, BuiltCopyPlaysLevelsByTheExitRequest) {
       // Four ticks and one loop step per level; the resumed slot counts on
       // from 1, and the resumed load shows no load-complete picture.
       {"saved in level 1, resumed from level 5", 5, 1, false, false, true, 6, 2},
+      // Level 6's brain never returns: stopped after two seconds, the game ends.
+      {"a brain that does not finish", 6, 0, false, false, false, 5, 2},
   };
   // Level 3's load-complete picture becomes DEFAULT_.pcx, a real picture
   // under the skip name in another case: it is still skipped.
@@ -257,6 +262,9 @@ TEST_F(BuildPlay, BuiltCopyPlaysLevelsByTheExitRequest) {
     EXPECT_EQ(log.find("Sub-project 001"), std::string::npos);
     EXPECT_FALSE(testenv_exists(out + "temp.tmp")) << "the unpack file is deleted";
     EXPECT_FALSE(testenv_exists(out + "e0.bra")) << "brain working copies are removed";
+    // The built copy holds no brain texts: the message names the line by its number.
+    EXPECT_EQ(log.find("PANEL: Brain of 'looper' did not finish (line 3). The run was stopped.") !=
+                  std::string::npos, c.exit_of_level1 == 6) << log;
   }
   testenv_write(out + "multilev.ini", list);
 }

@@ -264,13 +264,13 @@ int32_t headless_main(int argc, char** argv) {
   ENGINE.selected_element = 0;
   text_copy(ENGINE.project_path, path);
   text_release(path);
+  dispatch_prepare_project();
   if (!netrun_open()) {
     if (shown) display_stop();
     if (HL.window) window_destroy();
     engine_memory_free();
     return 8;  // the network session could not be opened
   }
-  dispatch_prepare_project();
 
   TESTRUN.options.fast = HL.window ? 0 : 1;
   TESTRUN.options.step_limit = HL.steps;

@@ -12,6 +12,7 @@
 #include "media/input.h"
 #include "net/net.h"
 #include "platform/window.h"
+#include "project/project.h"
 #include "render/display.h"
 #include "render/pcx.h"
 #include "replay/replay.h"
@@ -63,12 +64,17 @@ void startup_installation_folders(void) {
 }
 
 // netmode.ini: its presence alone asks for network play, whose session
-// set-up then runs; 0 when it failed and the engine ends.
+// set-up then runs; 0 when it failed and the engine ends. The set-up box
+// shows the project's name and sync identity, so the project's records are
+// read first (the run-mode job reads the project again).
 static int32_t startup_network(void) {
   text* name = text_set(text_new(), "netmode.ini");
   ENGINE.network_requested = file_exists(name) ? 1 : 0;
   text_release(name);
-  return ENGINE.network_requested ? net_session_setup() : 1;
+  if (!ENGINE.network_requested) return 1;
+  runmode_read();
+  if (ENGINE.run_mode != MODE_STANDALONE) project_load(ENGINE.project_path);
+  return net_session_setup();
 }
 
 int engine_main(int argc, char** argv) {
@@ -83,7 +89,6 @@ int engine_main(int argc, char** argv) {
     return 1;
   }
   startup_prepare();
-  if (!startup_network()) return 1;
   quality_load();
   int32_t status = 1;
   if (window_create()) {
@@ -91,12 +96,16 @@ int engine_main(int argc, char** argv) {
     // Without a real display the job still runs (tests, machines without a
     // screen); a display that exists but cannot start ends the engine.
     if (shown || ENGINE.headless) {
-      if (shown) quality_save();
       palette_build();  // 2D colour forms from the back buffer's pixel format
       input_setup();    // joysticks
-      dispatch_run();
-      quality_save();
-      status = 0;
+      // The network set-up draws its box on the display, so it follows the
+      // display start; when it fails the engine still ends before its job.
+      if (startup_network()) {
+        if (shown) quality_save();
+        dispatch_run();
+        quality_save();
+        status = 0;
+      }
     }
     display_stop();
   }

@@ -65,9 +65,13 @@ extern Net NET;
 extern std::mutex NET_LOCK;  // held while a message is stored or a record applied
 
 // ---- session.cpp ---------------------------------------------------------------
-// Start-up in network mode: runs the "Network connection" dialog. 1 go on
-// (with or without a session), 0 end the engine.
+// Start-up in network mode (the display is open): the "Network connection"
+// box, or its scripted answer; then "Could not connect, launch anyway?"
+// when no session was opened. 1 go on (with or without a session), 0 end
+// the engine.
 int32_t net_session_setup(void);
+// ZELKO_NET_SIM, when set, configures simulated conditions; 0 for a bad text.
+int32_t net_sim_from_environment(void);
 // Engine exit: stops the receive thread and leaves the session.
 void net_session_close(void);
 // Makes `session` the run's session: network play active, receive thread
@@ -77,17 +81,28 @@ void net_session_start(NetSession* session, int32_t host);
 void net_state_clear(void);
 // Adds a notice line for the dialog ("\"%s\" has joined\r\n" ...).
 void net_notice(const char* line);
+// Announces the open session (hosting) on the local network: the name,
+// the loaded project's name and sync identity, the players.
+void net_announce(const char* session_name);
+// The loaded project's file name without folder and extension.
+void net_project_name(char* out, int32_t capacity);
 // "address[:port]" into its parts (port NET_DEFAULT_PORT when left out); 0
 // when the address is empty or the port is not a number 1..65535.
 int32_t net_address_split(const char* text, char* address, int32_t capacity, uint16_t* port);
+
+// ---- netbox.cpp: the "Network connection" box ---------------------------------
+// Runs the box (port: where a host listens); 1 with a session open (hosted
+// or joined), 0 cancelled.
+int32_t netbox_run(uint16_t port);
 
 // ---- netrun.cpp: network play for runs started with options ------------------
 // One command-line option: 1 taken (with its value), 0 not a network
 // option, -1 a network option with a bad value (message on stderr).
 // --net host[:PORT] | join:ADDRESS[:PORT], --machine N, --net-sim SETTINGS.
 int32_t netrun_option(const char* name, const char* value);
-// Opens the session the options ask for before the run (a joiner retries
-// while the host is not up yet); 1 done or nothing asked, 0 failed.
+// Opens the session the options ask for, once the project is loaded and
+// before the run (a joiner retries while the host is not up yet; a host
+// announces its session); 1 done or nothing asked, 0 failed.
 int32_t netrun_open(void);
 // Headless network runs keep 30 steps a second so that the machines meet
 // in time; call before every step.

@@ -27,8 +27,9 @@ struct NetRun {
   int32_t machine;           // --machine N, -1 when not given
   uint64_t start;            // clock count at the first paced step
   int32_t stopping;          // 1 once a stop request was turned into Esc
+  char name[201];            // --net-name: the hosted session's name, "" the computer's
 };
-static NetRun NETRUN = {NETRUN_NONE, "", NET_DEFAULT_PORT, -1, 0, 0};
+static NetRun NETRUN = {NETRUN_NONE, "", NET_DEFAULT_PORT, -1, 0, 0, ""};
 
 static int32_t netrun_bad(const char* name, const char* value) {
   fprintf(stderr, "HEADLESS: bad value for %s: \"%s\"\n", name, value ? value : "");
@@ -61,6 +62,11 @@ int32_t netrun_option(const char* name, const char* value) {
     NETRUN.machine = (int32_t)n;
     return 1;
   }
+  if (!strcmp(name, "--net-name")) {
+    if (!value || !*value || strlen(value) >= sizeof NETRUN.name) return netrun_bad(name, value);
+    snprintf(NETRUN.name, sizeof NETRUN.name, "%s", value);
+    return 1;
+  }
   if (!strcmp(name, "--net-sim")) {
     if (!value || !netsim_configure(value)) return netrun_bad(name, value);
     return 1;
@@ -69,11 +75,7 @@ int32_t netrun_option(const char* name, const char* value) {
 }
 
 int32_t netrun_open(void) {
-  const char* sim = getenv("ZELKO_NET_SIM");
-  if (sim && *sim && !netsim_configure(sim)) {
-    fprintf(stderr, "HEADLESS: bad ZELKO_NET_SIM \"%s\"\n", sim);
-    return 0;
-  }
+  if (!net_sim_from_environment()) return 0;
   if (NETRUN.machine >= 0) NET.machine = NETRUN.machine;
   if (NETRUN.role == NETRUN_NONE) return 1;
   ENGINE.network_requested = 1;
@@ -97,6 +99,11 @@ int32_t netrun_open(void) {
   }
   if (!s) return 0;
   net_session_start(s, NETRUN.role == NETRUN_HOST);
+  if (NETRUN.role == NETRUN_HOST) {
+    char computer[201];
+    netdialog_computer_name(computer, sizeof computer);
+    net_announce(NETRUN.name[0] ? NETRUN.name : computer[0] ? computer : "Session");
+  }
   return 1;
 }
 

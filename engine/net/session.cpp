@@ -1,11 +1,12 @@
-// session.cpp -- network session set-up (the "Network connection" dialog),
-// the receive thread and the session end.
+// session.cpp -- network session set-up (the "Network connection" box of
+// netbox.cpp, or its scripted answer), the announcement of a hosted
+// session, the receive thread and the session end.
 //
-// The dialog asks Host, Join or Cancel. ZELKO_NET_ADDRESS gives
-// "address[:port]" (port 47310 when left out): the session a machine joins,
-// and the address and port a host listens on. Without it a host listens on
-// every interface and a joiner tries 127.0.0.1. ZELKO_NET_ROLE=host or join
-// answers the dialog without a box (runs without a display, automated play).
+// ZELKO_NET_ADDRESS gives "address[:port]" (port 47310 when left out): the
+// session a scripted joiner joins, and the address and port a host listens
+// on. Without it a host listens on every interface and a scripted joiner
+// tries 127.0.0.1. ZELKO_NET_ROLE=host or join answers the set-up without
+// the box (automated play); ZELKO_NET_SIM sets simulated conditions.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -14,12 +15,15 @@
 
 #include "brain/tick.h"
 #include "net/net.h"
+#include "platform/net_discovery.h"
 #include "platform/net_enet.h"
+#include "platform/net_sim.h"
+#include "project/project.h"
 #include "project/setup.h"
+#include "ui/panel.h"
 
 enum { NET_JOIN_WAIT_MS = 5000, NET_POLL_MS = 50 };
 
-static const char* const OK_BUTTON[1] = {" OK "};
 static std::thread NET_THREAD;  // the receive thread while a session is open
 
 void net_state_clear(void) {
@@ -41,6 +45,36 @@ void net_notice(const char* line) {
   NET.notice_count++;
 }
 
+// A hosted session's announcement follows its players.
+static void net_announce_players(NetSession* s) {
+  int32_t n = netsession_player_count(s);
+  netdisc_announce_players(n, NETSESSION_PLAYERS_MAX - n);
+}
+
+void net_announce(const char* session_name) {
+  NetAnnouncement a;
+  memset(&a, 0, sizeof a);
+  snprintf(a.session, sizeof a.session, "%s", session_name);
+  net_project_name(a.project, sizeof a.project);
+  a.identity = slot_net_identity();
+  a.players = 1;
+  a.free_places = NETSESSION_PLAYERS_MAX - 1;
+  a.port = netsession_port(NET.session);
+  if (!netdisc_announce_start(&a))
+    fprintf(stderr, "Network connection: the session cannot be announced on port %u\n",
+            (unsigned)netdisc_port());
+}
+
+void net_project_name(char* out, int32_t capacity) {
+  const text* path = &PROJECT.path;
+  int32_t start = 0, end = path->length;
+  for (int32_t i = 0; i < path->length; ++i)
+    if (path->chars[i] == '/' || path->chars[i] == '\\') start = i + 1;
+  for (int32_t i = end - 1; i > start; --i)
+    if (path->chars[i] == '.') { end = i; break; }
+  snprintf(out, (size_t)capacity, "%.*s", (int)(end - start), path->chars + start);
+}
+
 static void net_thread_main(void) {
   NetSession* s = NET.session;
   while (!__atomic_load_n(&NET.stop, __ATOMIC_ACQUIRE)) {
@@ -60,10 +94,12 @@ static void net_thread_main(void) {
       case NETEVENT_JOINED:
         snprintf(line, sizeof line, "\"%s\" has joined\r\n", ev.name);
         net_notice(line);
+        net_announce_players(s);
         break;
       case NETEVENT_LEFT:
         snprintf(line, sizeof line, "\"%s\" has left\r\n", ev.name);
         net_notice(line);
+        net_announce_players(s);
         break;
       case NETEVENT_HOST: {
         net_notice("You have become the host\r\n");
@@ -94,6 +130,7 @@ void net_session_start(NetSession* session, int32_t host) {
 }
 
 void net_session_close(void) {
+  netdisc_announce_stop();
   if (NET_THREAD.joinable()) {
     __atomic_store_n(&NET.stop, 1, __ATOMIC_RELEASE);
     NET_THREAD.join();
@@ -119,58 +156,62 @@ int32_t net_address_split(const char* text, char* address, int32_t capacity, uin
   return address[0] != 0;
 }
 
-// The dialog: 1 with a session open (NET.session, NET.host), 0 without.
-static int32_t net_dialog(void) {
-  const char* given = getenv("ZELKO_NET_ADDRESS");
-  char address[128];
-  uint16_t port;
-  if (!net_address_split(given && *given ? given : "127.0.0.1", address, sizeof address, &port)) {
-    fprintf(stderr, "Network connection: bad address \"%s\"\n", given);
-    return 0;
-  }
-  char session_name[201];
-  netdialog_computer_name(session_name, sizeof session_name);
-  if (!session_name[0]) snprintf(session_name, sizeof session_name, "Session");
-  const char* role = getenv("ZELKO_NET_ROLE");
-  int32_t scripted = role && *role;
-  for (int32_t tries = 0; tries < 100; ++tries) {
-    int32_t choice;
-    if (scripted) {
-      choice = strcmp(role, "host") == 0 ? 0 : strcmp(role, "join") == 0 ? 1 : 2;
-    } else {
-      char message[600];
-      snprintf(message, sizeof message,
-               "Session \"%s\"\nHost: wait for players on port %u\nJoin: the session at %s:%u",
-               session_name, (unsigned)port, address, (unsigned)port);
-      const char* buttons[3] = {"Host", "Join", "Cancel"};
-      choice = netdialog_ask("Network connection", message, buttons, 3);
-    }
-    if (choice < 0 || choice == 2) return 0;
-    NetSession* s = 0;
-    if (choice == 0) {
-      s = netsession_host(given && *given ? address : "0.0.0.0", port, "unknown",
-                          NETSESSION_PLAYERS_MAX);
-      if (!s) netdialog_ask("Network connection", "Could not host session!", OK_BUTTON, 1);
-    } else {
-      char login[64];
-      netdialog_login_name(login, sizeof login);
-      s = netsession_join(address, port, login[0] ? login : "unknown", NET_JOIN_WAIT_MS);
-      if (!s) netdialog_ask("Network connection", "Could not join session!", OK_BUTTON, 1);
-    }
-    if (s) {
-      net_session_start(s, choice == 0);
-      return 1;
-    }
-    if (scripted) return 0;  // nobody to ask again
-  }
+int32_t net_sim_from_environment(void) {
+  const char* sim = getenv("ZELKO_NET_SIM");
+  if (!sim || !*sim || netsim_configure(sim)) return 1;
+  fprintf(stderr, "Network connection: bad ZELKO_NET_SIM \"%s\"\n", sim);
   return 0;
+}
+
+static void net_report(const char* body) {
+  text* t = text_set(text_new(), body);
+  panel_report(t);
+  text_release(t);
+}
+
+// ZELKO_NET_ROLE answers the set-up for scripted runs: host or join at
+// ZELKO_NET_ADDRESS without showing the box. 1 with a session open.
+static int32_t net_scripted(const char* role, const char* given, const char* address, uint16_t port) {
+  NetSession* s = 0;
+  int32_t host = strcmp(role, "host") == 0;
+  if (host) {
+    s = netsession_host(given && *given ? address : "0.0.0.0", port, "unknown", NETSESSION_PLAYERS_MAX);
+    if (!s) net_report("Could not host session!");
+  } else if (strcmp(role, "join") == 0) {
+    char login[64];
+    netdialog_login_name(login, sizeof login);
+    s = netsession_join(address, port, login[0] ? login : "unknown", NET_JOIN_WAIT_MS);
+    if (!s) net_report("Could not join session!");
+  }
+  if (!s) return 0;
+  net_session_start(s, host);
+  if (host) {
+    char name[201];
+    netdialog_computer_name(name, sizeof name);
+    net_announce(name[0] ? name : "Session");
+  }
+  return 1;
 }
 
 int32_t net_session_setup(void) {
   net_state_clear();
-  if (net_dialog()) return 1;
-  const char* buttons[2] = {"OK", "Cancel"};
-  int32_t answer = netdialog_ask("Network connection", "Could not connect, launch anyway?", buttons, 2);
-  // Without a box to ask (no display) the run goes on without the network.
-  return answer != 1;
+  net_sim_from_environment();
+  const char* given = getenv("ZELKO_NET_ADDRESS");
+  char address[128];
+  uint16_t port = NET_DEFAULT_PORT;
+  int32_t ok = net_address_split(given && *given ? given : "127.0.0.1", address, sizeof address, &port);
+  if (!ok) fprintf(stderr, "Network connection: bad address \"%s\"\n", given);
+  const char* role = getenv("ZELKO_NET_ROLE");
+  int32_t opened = !ok ? 0 : role && *role ? net_scripted(role, given, address, port) : netbox_run(port);
+  if (opened) return 1;
+  text* q = text_set(text_new(), "Could not connect, launch anyway?");
+  text* b1 = text_set(text_new(), "OK");
+  text* b2 = text_set(text_new(), "Cancel");
+  // Without anyone to ask (headless) the first button answers: the run goes
+  // on without the network.
+  int32_t answer = panel_message(q, b1, b2);
+  text_release(b2);
+  text_release(b1);
+  text_release(q);
+  return answer != 2;
 }

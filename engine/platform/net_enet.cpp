@@ -2,7 +2,6 @@
 #include "platform/net_enet.h"
 #include "platform/net_sim.h"
 
-#include <SDL.h>
 #include <enet/enet.h>
 #include <pwd.h>
 #include <stdio.h>
@@ -627,31 +626,6 @@ void netsession_timeout(NetSession* s, uint32_t limit, uint32_t minimum, uint32_
 }
 
 // ---- the connection dialog's boxes ---------------------------------------------
-
-int32_t netdialog_ask(const char* title, const char* message, const char* const* buttons,
-                      int32_t count) {
-  fprintf(stderr, "%s: %s\n", title, message);
-  const char* h = getenv("ZELKO_HEADLESS");
-  if ((h && *h && strcmp(h, "0") != 0) || count < 1 || count > 3) return -1;
-  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return -1;
-  SDL_MessageBoxButtonData data[3];
-  for (int32_t i = 0; i < count; ++i) {
-    data[i].flags = i == 0 ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT : 0;
-    if (i == count - 1) data[i].flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-    data[i].buttonid = i;
-    data[i].text = buttons[i];
-  }
-  SDL_MessageBoxData box;
-  memset(&box, 0, sizeof box);
-  box.flags = SDL_MESSAGEBOX_INFORMATION;
-  box.title = title;
-  box.message = message;
-  box.numbuttons = count;
-  box.buttons = data;
-  int pressed = -1;
-  if (SDL_ShowMessageBox(&box, &pressed) != 0) return -1;
-  return pressed >= 0 && pressed < count ? pressed : -1;
-}
 
 void netdialog_computer_name(char* out, int32_t capacity) {
   if (capacity < 1) return;

@@ -78,12 +78,7 @@ uint16_t netsession_port(NetSession* s);        // the port a host listens on
 // (limit, minimum and maximum in milliseconds; 0 keeps ENet's default).
 void netsession_timeout(NetSession* s, uint32_t limit, uint32_t minimum, uint32_t maximum);
 
-// ---- the connection dialog's boxes ---------------------------------------------
-// Shows a question with up to three buttons (left to right) before the
-// display exists; the index of the button pressed, or -1 when no box can be
-// shown (no display, headless run, closed without a choice).
-int32_t netdialog_ask(const char* title, const char* message, const char* const* buttons,
-                      int32_t count);
+// ---- names for the set-up box ---------------------------------------------
 // This computer's name and the user's login name ("" when unavailable).
 void netdialog_computer_name(char* out, int32_t capacity);
 void netdialog_login_name(char* out, int32_t capacity);

@@ -149,7 +149,7 @@ int32_t netsim_describe(char* out, int32_t capacity) {
   std::lock_guard<std::mutex> g(SIM_LOCK);
   const Settings& s = SETTINGS_SIM;
   if (!s.on) return 0;
-  snprintf(out, (size_t)capacity, "latency %d ms, jitter %d ms, loss %d %%, duplication %d %%",
+  snprintf(out, (size_t)capacity, "latency %d ms, jitter %d ms, loss %d %%, duplicates %d %%",
            (int)s.latency, (int)s.jitter, (int)s.loss, (int)s.dup);
   return 1;
 }

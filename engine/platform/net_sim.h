@@ -11,7 +11,7 @@
 // (the settings stay as they were).
 int32_t netsim_configure(const char* settings);
 // The settings as the set-up box shows them ("latency 120 ms, jitter 30 ms,
-// loss 5 %, duplication 1 %"); 0 (and "") when off.
+// loss 5 %, duplicates 1 %"); 0 (and "") when off.
 int32_t netsim_describe(char* out, int32_t capacity);
 
 // ---- used by the session layer (platform only) ----------------------------------

@@ -30,6 +30,9 @@ void aspect_pass(void);
 // Fills every slot from its record (units converted, random ranges,
 // parameters, display areas, status bits), then the post-set-up steps.
 void slot_pass(void);
+// The sync identity the slot pass will compute, from the loaded records and
+// synchronised globals alone (the set-up box shows it before a run).
+int32_t slot_net_identity(void);
 // Fills slot words 3-14, 23, 24, 26, 31, 32, 35 of one element from its
 // record by the value rule (used by the slot pass; tools that reset one
 // element call it too).

@@ -143,6 +143,19 @@ static void net_globals_parse(text* work) {
   text_release(item);
 }
 
+int32_t slot_net_identity(void) {
+  uint32_t sum = 0;
+  int32_t last = PROJECT.last < MAX_ELEMENTS ? PROJECT.last : MAX_ELEMENTS - 1;
+  // Slots past the last element are copies of the last one.
+  for (int32_t i = 0; i < MAX_ELEMENTS && last >= 0; ++i)
+    sum += (uint32_t)record_field_int(i < last ? i : last, F_NET_BITS);
+  text* work = text_new();
+  net_globals_parse(work);
+  text_release(work);
+  for (int32_t k = 0; k < SETUP.net_globals_count; ++k) sum += (uint32_t)SETUP.net_globals[k][0];
+  return (int32_t)sum;
+}
+
 static int scaled_kind(int32_t type) {
   // Words 15-20 of 2D kinds hold display areas, which a scale must not touch.
   return type != TYPE_SPRITE && type != TYPE_FRAME && type != TYPE_BACKGROUND && type != TYPE_COUNTER;

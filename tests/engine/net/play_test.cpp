@@ -213,9 +213,10 @@ uint16_t free_port() {
 }
 
 TEST_F(Play, ConnectionDialogAnsweredFromTheEnvironment) {
-  // Headless: no box can be shown, so "launch anyway" goes on.
+  // Headless: nobody answers the boxes, so "launch anyway" goes on.
   setenv("ZELKO_HEADLESS", "1", 0);
   engine_memory_init();
+  ENGINE.headless = 1;
   std::string port = std::to_string(free_port());
   std::string at = "127.0.0.1:" + port;
   struct Case {

@@ -125,7 +125,8 @@ text* watch_message(void) {
   name.length = 0;
   if (element >= 0 && element < project_element_count())
     text_copy(&name, field_get(ELEMENT_RECORDS[element], F_NAME, '|'));
-  int32_t n = watch_lines_line(offset);
+  // Past the brains (a debug build's line stub at the area's end): no line.
+  int32_t n = offset < BRAINC.write ? watch_lines_line(offset) : 0;
   brain_line_text(element, n, &line);
   text message;
   text* m = &message;

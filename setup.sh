@@ -15,6 +15,7 @@ PACKAGES=(
   libassimp-dev:i386 libstb-dev:i386 libx11-dev:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386 libegl-mesa0:i386
   liblua5.4-dev:i386 libluajit-5.1-dev:i386
   qt6-base-dev libgtest-dev xvfb xauth xdotool fonts-dejavu-core python3 bc
+  clang-14 libclang-rt-14-dev
 )
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
@@ -54,6 +55,8 @@ run_tests() {
   if [ -f editor/CMakeLists.txt ]; then
     ctest --preset amd64
   fi
+  # Every fuzz target for a short while, in parallel (docs/fuzzing.md).
+  bash tests/fuzz/run.sh all "${FUZZ_SECONDS:-20}"
 }
 
 # A display the editor can open: a set DISPLAY must also answer (a stale

@@ -80,7 +80,7 @@ int32_t project_expand_paths(text* line) {
 void project_fold_paths(text* line) {
   // The working folder at the start of a field becomes "./".
   const text* wf = project_working_folder();
-  if (wf->length == 0) return;
+  if (wf->length < 2) return;  // "./" never makes a line longer
   char out[TEXT_CAPACITY];
   int32_t n = 0;
   for (int32_t i = 0; i < line->length; ++i) {

@@ -4,6 +4,8 @@
 // grow past a text with a long installation folder, and saves that fail.
 #include "project_env.h"
 
+#include "brain/compiler.h"
+
 #include <sys/stat.h>
 
 #include <vector>
@@ -133,6 +135,21 @@ TEST_F(Keeping, RecordLongerThanATextInTheFileIsReported) {
   EXPECT_EQ(project_element_count(), 2);
   EXPECT_NE(err.find("Element 1: record longer than 1020 characters, cut"), std::string::npos) << err;
   EXPECT_EQ(err.find("Element 0:"), std::string::npos) << err;
+}
+
+}  // namespace
+
+namespace {
+
+// Compiler messages count the lines of a brain whose lines end in LF.
+TEST_F(Keeping, BrainLinesEndedByLfAreCountedInMessages) {
+  spit(dir + "p/a.prj", ";v1.0\n1\n" + record_line("A", 11) + "\n|1|\n@0\nvar a=0\n; note\na=a+\n");
+  ASSERT_EQ(project_load(tx(dir + "p/a.prj")), 1);
+  EXPECT_EQ(slurp(str(brain_path(0))), "var a=0\n; note\na=a+\n");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(brains_compile_all(), 1);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("a=a+ (3)"), std::string::npos) << err;
 }
 
 }  // namespace

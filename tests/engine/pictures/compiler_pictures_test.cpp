@@ -13,7 +13,7 @@ const int BAND_Y1 = 4, BAND_Y2 = 22;
 
 // Pixels of the title band (x 132-594) that are not the band's colour.
 int title_text_pixels(const Picture& p) {
-  Rgb band = p.at(600, 12);
+  Rgb band = p.at(590, 12);  // left of the title-bar boxes
   int n = 0;
   for (int y = BAND_Y1; y <= BAND_Y2; ++y)
     for (int x = 132; x <= 594; ++x) {
@@ -34,6 +34,11 @@ TEST(CompilerPictures, ListScreenShowsItsTitleAndFittingButtons) {
   // (x 628-631, up to the window's edge) hold only the panel's colour.
   Rgb panel = p.at(630, 300);
   EXPECT_EQ(picture_count(p, 628, 40, 631, 230, panel, 4), 4 * 191) << "nothing spills right of the buttons";
+  // The labels (message text colour) stay off the frames' right edges and
+  // the gap beyond (x 624-631).
+  const Rgb label = {8, 12, 16};  // the message colour on the screen
+  EXPECT_GT(picture_count(p, 456, 40, 623, 230, label, 2), 500) << "the labels";
+  EXPECT_EQ(picture_count(p, 624, 40, 631, 230, label, 2), 0) << "no label crosses its frame's edge";
   EXPECT_EQ(picture_check("compiler", p), "");
   testenv_remove_tree(tree);
 }
@@ -136,6 +141,21 @@ TEST(CompilerPictures, ListBrowserShowsItsTitleBarAndSurvivesDeviceNotReady) {
   // The close box cancelled: the Compiler screen is back.
   ASSERT_FALSE(back.empty());
   EXPECT_LT(picture_count(back, 452, 40, 627, 240, {210, 214, 222}, 12), picture_count(back, 0, 0, 639, 479, {210, 214, 222}, 12));
+  testenv_remove_tree(tree);
+}
+
+TEST(CompilerPictures, TheClickThatOpensTheListBrowserDoesNotPickInIt) {
+  std::string tree = list_tree();
+  // "Load List" pressed at its lower edge, right over the browser's first
+  // row, and held for a while; then Esc in the browser and on the screen.
+  const std::string at = std::to_string(LOAD_X) + " 116";
+  ToolRun run = pictures_run(tree, "projects/demo/demo.prj", 6, 0,
+                             at + " 1\n" + at + " 1\n" + at + " 1\n" + at + " 0\n300 300 0\n300 300 0 27 1\n"
+                             "300 300 0\n300 300 0 27 1\n");
+  ASSERT_EQ(run.status, 0);
+  std::string list = testenv_read(tree + "data/multilev.ini");
+  EXPECT_EQ(list.find("demo.prj"), std::string::npos) << "the saved list was not picked by the opening click";
+  EXPECT_NE(list.find("default_.prj"), std::string::npos);
   testenv_remove_tree(tree);
 }
 

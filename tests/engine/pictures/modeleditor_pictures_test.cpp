@@ -19,7 +19,7 @@ std::string hover(int n, const std::string& at = "600 470") {
 
 // Title band pixels that differ from the band's own colour.
 int title_pixels(const Picture& p) {
-  Rgb band = p.at(600, 12);
+  Rgb band = p.at(590, 12);  // left of the title-bar boxes
   int n = 0;
   for (int y = 4; y <= 22; ++y)
     for (int x = 132; x <= 594; ++x) {

@@ -7,6 +7,7 @@
 // second costs about ten timer calls a second, not two per tick.
 #include "platform/watchdog.h"
 
+#include <errno.h>
 #include <signal.h>
 #include <string.h>
 #include <sys/syscall.h>
@@ -69,14 +70,23 @@ static void timer_set(int32_t period_ms) {
   timer_settime(WATCH.timer, 0, &t, 0);
 }
 
+static void watch_look(void* context);
+
+// The interrupted code keeps its errno.
 static void watch_timer(int, siginfo_t*, void* context) {
+  int saved = errno;
+  watch_look(context);
+  errno = saved;
+}
+
+static void watch_look(void* context) {
   if ((pid_t)syscall(SYS_gettid) != WATCH.tid) return;
   if (!WATCH.armed) {  // between ticks: the next tick starts it again
     timer_set(0);
     WATCH.timer_on = 0;
     return;
   }
-  if (WATCH.suspended || WATCHDOG.stopped || WATCH.pending) return;
+  if (WATCH.suspended || WATCHDOG.stopped || WATCH.pending || !WATCH.frame) return;
   int64_t now = now_ms();
   if (WATCHDOG.calls != WATCH.seen) {
     WATCH.seen = WATCHDOG.calls;
@@ -100,8 +110,10 @@ static void watch_segv(int sig, siginfo_t* info, void* context) {
   greg_t* r = ((ucontext_t*)context)->uc_mcontext.gregs;
   int64_t at = area_offset((uintptr_t)(uint32_t)r[REG_EIP]);
   if (WATCH.pending && at >= 0) {
+    int saved = errno;
     WATCH.pending = 0;
     codemem_hold(0);
+    errno = saved;
     stop_at(r, at > 0 ? (uint32_t)at - 1 : 0);  // inside the call that returned here
     return;
   }

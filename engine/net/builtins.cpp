@@ -3,10 +3,11 @@
 #include "brain/builtins/builtins.h"
 #include "net/net.h"
 #include "project/slot.h"
+#include "replay/replay.h"
 
 int32_t net_builtin_host(int32_t*, int32_t, int32_t, int32_t, int32_t, int32_t) {
   std::lock_guard<std::mutex> g(NET_LOCK);
-  return NET.host;
+  return replay_value(RV_NET, NET.host);
 }
 
 int32_t net_builtin_machine_number(int32_t*, int32_t, int32_t, int32_t, int32_t, int32_t) {
@@ -24,9 +25,9 @@ int32_t net_builtin_machine_number_set(int32_t*, int32_t n, int32_t, int32_t, in
 
 int32_t net_builtin_machine_status(int32_t*, int32_t m, int32_t, int32_t, int32_t, int32_t) {
   std::lock_guard<std::mutex> g(NET_LOCK);
-  if (m == NET.machine) return NET.own_number_seen ? 2 : 1;
-  if (m < 0 || m >= NET_MACHINES) return 0;
-  return NET.activity[m];
+  int32_t status = m == NET.machine ? (NET.own_number_seen ? 2 : 1)
+                 : m < 0 || m >= NET_MACHINES ? 0 : NET.activity[m];
+  return replay_value(RV_NET, status);
 }
 
 int32_t net_builtin_machine_element(int32_t*, int32_t e, int32_t, int32_t, int32_t, int32_t) {
@@ -39,5 +40,5 @@ int32_t net_builtin_network_mode(int32_t*, int32_t, int32_t, int32_t, int32_t, i
 
 int32_t net_builtin_network_mismatch(int32_t*, int32_t, int32_t, int32_t, int32_t, int32_t) {
   std::lock_guard<std::mutex> g(NET_LOCK);
-  return NET.mismatch;
+  return replay_value(RV_NET, NET.mismatch);
 }

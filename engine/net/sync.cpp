@@ -9,6 +9,7 @@
 #include "project/project.h"
 #include "project/setup.h"
 #include "project/slot.h"
+#include "replay/replay.h"
 
 Net NET;
 std::mutex NET_LOCK;
@@ -173,7 +174,7 @@ void net_globals_refresh(void) {
   for (int32_t e = 0; e < SETUP.net_globals_count; ++e) {
     int32_t word = SETUP.net_globals[e][0];
     if (!net_owned_here((int32_t)((uint32_t)word >> 16)))
-      BLOCKS.globals[word & (GLOBALS_COUNT - 1)] = SETUP.net_globals[e][1];
+      BLOCKS.globals[word & (GLOBALS_COUNT - 1)] = replay_value(RV_NET, SETUP.net_globals[e][1]);
   }
 }
 
@@ -251,6 +252,7 @@ static void apply_remote(int32_t element, int32_t* slot, int32_t flags, const in
     std::lock_guard<std::mutex> g(NET_LOCK);
     memcpy(r, NET.records[element], sizeof r);
   }
+  replay_net_record(element, r);  // what arrived from the others, recorded or replayed
   if (r[0] != 0) return;  // nothing received yet
   int32_t w = 1;
   const int32_t *rvel = 0, *rpos = 0, *rspin = 0, *rrot = 0;

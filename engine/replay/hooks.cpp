@@ -33,10 +33,17 @@ int32_t replay_ray_io(int32_t hit, float point[3], int32_t* element) {
   return hit;
 }
 
+void replay_net_record_io(int32_t element, int32_t* record) {
+  if (REPLAY.mode == REPLAY_RECORDING) recorder_net_record(element, record);
+  else player_net_record(element, record);
+  REPLAY.net_reads++;
+}
+
 static void replay_counters(int32_t step) {
   REPLAY.step = step;
   REPLAY.pumps = 0;
   REPLAY.polls = 0;
+  REPLAY.net_reads = 0;
 }
 
 void replay_run_begin(void) {

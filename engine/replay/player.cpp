@@ -7,12 +7,13 @@
 #include "core/engine.h"
 #include "core/testrun.h"
 #include "media/joystick.h"
+#include "net/net.h"
 #include "platform/window.h"
 #include "replay/replay.h"
 #include "text/text.h"
 
 enum {
-  LINE_MAX_BYTES = 512, VALUES_MAX = 14, KINDS = 128,
+  LINE_MAX_BYTES = 512, VALUES_MAX = 2 + NET_RECORD_WORDS, KINDS = 128,
   RECORDS_MAX = 4000000,         // far beyond an hour of play
   STEPS_MAX = 100000000,
 };
@@ -34,6 +35,8 @@ static struct {
   int32_t joy_present[JOYSTICKS];
   JoystickState joy[JOYSTICKS];
   int32_t* frame_saved;          // the slots when a frame began
+  int32_t network;               // 1 when the recording is of network play
+  int32_t net[MAX_ELEMENTS][NET_RECORD_WORDS];  // receive records as last recorded
 } PLAY;
 
 // Values after the kind letter, by kind; 0 for a letter that is no kind.
@@ -48,6 +51,9 @@ static int32_t player_arity(int32_t kind) {
     case 'w': return 3;   // element, word, value
     case 'p': return 2;   // pump counter, draws
     case 'R': return 5;   // hit, element, x y z bits
+    case 'y': return 3;   // network active, host, machine number
+    case 'x': return 2 + NET_RECORD_WORDS;  // read, element, receive record
+    case RV_NET: return 1;
     case RV_CLOCK: case RV_SOUND: case RV_VIDEO: case RV_PORT: case RV_GLOBALS:
     case RV_GLOBVARS: case RV_PICK: return 1;
     default: return 0;
@@ -227,7 +233,29 @@ static void player_frame_changes(int32_t step) {
   REPLAY.step = saved;
 }
 
+// Network play replayed without a network: the session's flags as recorded
+// (no session, so nothing is sent), the received records from the file.
+static void player_network(void) {
+  PlayRecord* r;
+  while ((r = player_take('y', 0, 0))) {
+    PLAY.network = 1;
+    NET.active = r->v[0];
+    NET.host = r->v[1];
+    NET.machine = r->v[2] < 0 ? 0 : r->v[2] > 100 ? 100 : r->v[2];
+  }
+}
+
+void player_net_record(int32_t element, int32_t* record) {
+  if (element < 0 || element >= MAX_ELEMENTS) return;
+  PlayRecord* r;
+  while ((r = player_take('x', REPLAY.net_reads, 1)))
+    if (r->v[1] >= 0 && r->v[1] < MAX_ELEMENTS) memcpy(PLAY.net[r->v[1]], &r->v[2], sizeof PLAY.net[0]);
+  memcpy(record, PLAY.net[element], sizeof PLAY.net[element]);
+}
+
 void player_run_begin(void) {
+  memset(PLAY.net, 0xFF, sizeof PLAY.net);
+  PLAY.network = 0;
   window_input_replayed(1);
   memset(PLAY.joy, 0, sizeof PLAY.joy);
   memset(PLAY.joy_present, 0, sizeof PLAY.joy_present);
@@ -235,11 +263,13 @@ void player_run_begin(void) {
   player_step_line();
   player_window_input(-1);
   player_joystick_input(-1);
+  player_network();
 }
 
 void player_step_begin(void) {
   player_frame_changes(REPLAY.step - 1);
   player_step_line();
+  player_network();
   // A real Esc in a window replay ends it after this step.
   if (window_replay_escape()) TESTRUN.options.step_limit = TESTRUN.steps;
 }
@@ -317,4 +347,6 @@ void player_close(void) {
   PLAY.records = 0;
   PLAY.count = PLAY.capacity = 0;
   window_input_replayed(0);
+  if (PLAY.network) NET.active = 0;
+  PLAY.network = 0;
 }

@@ -5,6 +5,7 @@
 
 #include "core/engine.h"
 #include "media/joystick.h"
+#include "net/net.h"
 #include "platform/keymap.h"
 #include "platform/window.h"
 #include "replay/replay.h"
@@ -25,6 +26,8 @@ static struct {
   int32_t joy_present[JOYSTICKS];
   JoystickState joy[JOYSTICKS];
   int32_t* frame_before;         // the slots when a frame began
+  int32_t net_host;              // network play: the host flag last written
+  int32_t net[MAX_ELEMENTS][NET_RECORD_WORDS];  // receive records last written
 } REC;
 
 int32_t recorder_open(const char* path) {
@@ -93,17 +96,39 @@ static void recorder_joystick_changes(int32_t index, int32_t all) {
   }
 }
 
+// Network play: "y ACTIVE HOST MACHINE" at the start and whenever this
+// machine became the host.
+static void recorder_network(int32_t all) {
+  if (!NET.active || (!all && NET.host == REC.net_host)) return;
+  REC.net_host = NET.host;
+  fprintf(REC.file, "y %d %d %d\n", (int)NET.active, (int)NET.host, (int)NET.machine);
+}
+
 void recorder_run_begin(void) {
   memset(REC.keys, 0, sizeof REC.keys);
+  memset(REC.net, 0xFF, sizeof REC.net);  // as the slot pass clears the receive records
   fprintf(REC.file, "s 0 %u\n", (unsigned)TEXTRT.pump_counter);
   recorder_window_changes(-1, 1);
   recorder_joystick_changes(-1, 1);
+  recorder_network(1);
 }
 
 void recorder_step_begin(void) {
   recorder_draws_flush();
   REC.steps = REPLAY.step;
   fprintf(REC.file, "s %d %u\n", (int)REPLAY.step, (unsigned)TEXTRT.pump_counter);
+  recorder_network(0);
+}
+
+// A receive record as the tick read it, when it changed since the last read
+// of that element: "x READ ELEMENT w0 .. w14".
+void recorder_net_record(int32_t element, const int32_t* record) {
+  if (element < 0 || element >= MAX_ELEMENTS) return;
+  if (!memcmp(REC.net[element], record, sizeof REC.net[element])) return;
+  memcpy(REC.net[element], record, sizeof REC.net[element]);
+  fprintf(REC.file, "x %d %d", (int)REPLAY.net_reads, (int)element);
+  for (int32_t w = 0; w < NET_RECORD_WORDS; ++w) fprintf(REC.file, " %d", (int)record[w]);
+  fprintf(REC.file, "\n");
 }
 
 void recorder_pump(void) { recorder_window_changes(REPLAY.pumps, 0); }

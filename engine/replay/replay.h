@@ -25,6 +25,7 @@ enum {
   RV_GLOBALS = 'G',   // globals_load: file found (1/0), then each value read
   RV_GLOBVARS = 'F',  // global 0 from temp/globvars.dat at the start of a run
   RV_PICK = 'K',      // pointer pick: element index, -1 none
+  RV_NET = 'N',       // network play: host, machine_status, network_mismatch, a global's entry
 };
 
 struct Replay {
@@ -33,6 +34,7 @@ struct Replay {
   int32_t step;         // 0 preparation, 1.. loop steps, last + 1 the ending
   int32_t pumps;        // message pumps so far in this step
   int32_t polls;        // joystick polls so far in this step
+  int32_t net_reads;    // receive records read so far in this step
   int32_t frame_depth;  // nesting of the frame hooks
 };
 extern Replay REPLAY;
@@ -55,6 +57,7 @@ void replay_typed_io(int32_t character, int32_t scan_code);
 void replay_joystick_io(void);
 int32_t replay_value_io(int32_t kind, int32_t value);
 int32_t replay_ray_io(int32_t hit, float point[3], int32_t* element);
+void replay_net_record_io(int32_t element, int32_t* record);
 
 // After each message pump: records what it delivered, or puts the recorded
 // keys, characters and mouse in place of the real ones.
@@ -72,6 +75,12 @@ inline int32_t replay_value(int32_t kind, int32_t value) {
 // visual_ray's scene answer (hit, point, element index).
 inline int32_t replay_ray(int32_t hit, float point[3], int32_t* element) {
   return REPLAY.mode ? replay_ray_io(hit, point, element) : hit;
+}
+
+// A receive record of network play as the brain tick reads it
+// (NET_RECORD_WORDS words).
+inline void replay_net_record(int32_t element, int32_t* record) {
+  if (REPLAY.mode) replay_net_record_io(element, record);
 }
 
 // The test run's call points.
@@ -128,6 +137,7 @@ void recorder_typed(int32_t character, int32_t scan_code);
 void recorder_joystick(void);
 void recorder_value(int32_t kind, int32_t value);
 void recorder_ray(int32_t hit, const float point[3], int32_t element);
+void recorder_net_record(int32_t element, const int32_t* record);
 void recorder_frame_begin(void);
 void recorder_frame_end(void);
 void recorder_loop_end(void);
@@ -143,6 +153,7 @@ void player_pump(void);
 void player_joystick(void);
 int32_t player_value(int32_t kind, int32_t live);
 int32_t player_ray(int32_t live, float point[3], int32_t* element);
+void player_net_record(int32_t element, int32_t* record);
 void player_frame_begin(void);
 void player_frame_end(void);
 void player_overlay_draw(void);  // the step counter of a window replay

@@ -205,4 +205,29 @@ TEST(NetworkRun, DifferentSynchronisationIsReportedOnBothSides) {
   for (Machine* m : {&host, &a}) testenv_remove_tree(m->tree);
 }
 
+TEST(NetworkRun, AJoinersRecordingReplaysWithoutTheNetwork) {
+  // The joiner records its network play; replayed headless with no network
+  // at all it goes through the same states and ends with the same dump:
+  // what the host sent comes from the recording.
+  const std::vector<int32_t> stop = {40, 40};
+  const std::string project = net_project(stop);
+  std::string port = std::to_string(free_port());
+  Machine host, a;
+  a.tree = testenv_fresh_tree();
+  start(host, project, {"--net", "host:" + port, "--machine", "0", "--steps", "150"});
+  start(a, project, {"--net", "join:127.0.0.1:" + port, "--machine", "1", "--steps", "120", "--record",
+                     a.tree + "run.rep", "--trace", a.tree + "t0.txt"});
+  finish(a, "joiner");
+  finish(host, "host");
+  expect_agree({host.dump, a.dump}, stop, "the recorded session");
+  EXPECT_NE(testenv_read(a.tree + "run.rep").find("\nx "), std::string::npos) << "received records";
+  EXPECT_EQ(testenv_run(a.tree, testenv_engine(a.tree),
+                        {"--headless", "--project", "projects/t/t.prj", "--replay", a.tree + "run.rep",
+                         "--trace", a.tree + "t1.txt", "--dump", a.tree + "d1.txt"}), 0);
+  EXPECT_EQ(testenv_read(a.tree + "t1.txt"), testenv_read(a.tree + "t0.txt"));
+  EXPECT_EQ(testenv_read(a.tree + "d1.txt"), testenv_read(a.tree + "dump.txt"));
+  EXPECT_EQ(runkit_read_dump(a.tree + "d1.txt").globals[10], 100) << "the host's global, from the file";
+  for (Machine* m : {&host, &a}) testenv_remove_tree(m->tree);
+}
+
 }  // namespace

@@ -320,10 +320,18 @@ bool CMyZelkoproDoc::writeDefaultProject(const QString &p)
     ProjectText fresh;
     fresh.elements.append(record_default_camera());
     fresh.brains.append(QByteArray(""));
+    // No collisions; visibility settings a scene shows with (a cleared block
+    // would clip everything beyond one metre): fog from 150 to 300 m in a
+    // blue-grey that is also the background, clipping at 300 m, the whole
+    // screen height for a 3D background, closeness 50.
+    QByteArray col(COL_FILE_SIZE, '\0');
+    const qint32 visibility[9] = {150, 300, qint32(0xFF304868u), 300, 0, 479, 0, 0, 50};
+    for (int k = 0; k < 9; ++k)
+        for (int b = 0; b < 4; ++b)
+            col[COL_SETTINGS_OFFSET + 4 * k + b] = char(quint32(visibility[k]) >> (8 * b));
     QString error;
     QDir().mkpath(QFileInfo(p).absolutePath());
-    if (!safe_write({{project_col_path(p), QByteArray(COL_FILE_SIZE, '\0')}, {p, project_compose(fresh, false)}},
-                    &error)) {
+    if (!safe_write({{project_col_path(p), col}, {p, project_compose(fresh, false)}}, &error)) {
         ui.message(QStringLiteral("Unable to create the project!\n\n") + error);
         return false;
     }

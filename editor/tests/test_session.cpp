@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 
 #include "app/frame_ui.h"
 #include "app/mainframe.h"
+#include "app/view.h"
 #include "fixture.h"
 #include "model/element_library.h"
 #include "model/launcher.h"
@@ -170,42 +172,51 @@ TEST(Session, FirstGameFromNewProjectToTestRunAndReopen)
     EXPECT_EQ(s.doc.modifications, 0);
     EXPECT_EQ(s.frame->windowTitle(), "first.prj - Zelko");
 
-    // Add Element: camera (its Camera Properties), light, 3D visual (its starting condition).
-    s.doc.sel = Selection();
+    // The steps of the README: Add Element › Camera (its Camera Properties),
+    // the first camera deleted, a directional light, a 3D visual with
+    // nothing selected (its starting condition).
     with_dialog([&] { s.addKind("camera.ele")->trigger(); }, [](QWidget *d) {
         set_edit(d, "edit1027", "9");
         press(d, "button1");
     });
-    EXPECT_EQ(s.doc.element(1).name(), "Camera 2");
-    s.doc.sel = Selection();  // insert at the end
-    with_dialog([&] { s.addKind("light_point.ele")->trigger(); }, [](QWidget *d) { press(d, "button1"); });
+    ASSERT_EQ(s.doc.count(), 2);
+    EXPECT_EQ(s.doc.element(1).name(), "Camera 2");  // a name of its own, no run with "Camera"
+    s.doc.sel.rows = {0};
+    s.doc.sel.mark = 0;
+    s.frame->documentChanged();
+    QTest::keyClick(s.frame->view()->list(), Qt::Key_Delete);  // the list's own key
+    QApplication::processEvents();
+    ASSERT_EQ(s.doc.count(), 1);
+    with_dialog([&] { s.addKind("light_directional.ele")->trigger(); }, [](QWidget *d) { press(d, "button1"); });
     s.doc.sel = Selection();
+    s.frame->documentChanged();
     with_dialog([&] { s.addKind("visual.ele")->trigger(); }, [](QWidget *d) {
-        set_edit(d, "edit1019", "2.5");
+        set_edit(d, "edit1019", "0.5");
         press(d, "button1");
     });
-    ASSERT_EQ(s.doc.count(), 4);
+    ASSERT_EQ(s.doc.count(), 3);
+    EXPECT_EQ(s.doc.element(0).typeName, "Light");
+    EXPECT_EQ(s.doc.element(0).subInt(F_TYPE_SETTINGS, 1), 3);  // directional
     EXPECT_EQ(s.doc.element(1).typeName, "Camera");
     EXPECT_EQ(s.doc.element(1).subInt(F_TYPE_SETTINGS, 7), 9);
-    EXPECT_EQ(s.doc.element(2).typeName, "Light");
-    EXPECT_EQ(s.doc.element(3).typeName, "3D Visual");
-    EXPECT_EQ(s.doc.element(3).field(F_POS_X), "2.500");
-    EXPECT_EQ(s.frame->statusBar()->currentMessage(), "first.prj: 4 elements");
+    EXPECT_EQ(s.doc.element(2).typeName, "3D Visual");
+    EXPECT_EQ(s.doc.element(2).field(F_POS_X), "0.500");
+    EXPECT_EQ(s.frame->statusBar()->currentMessage(), "first.prj: 3 elements");
 
     // A property edited in the Numeric Editor (Ctrl+Shift+N), undone and redone.
-    s.doc.sel.rows = {3};
-    s.doc.sel.mark = 3;
+    s.doc.sel.rows = {2};
+    s.doc.sel.mark = 2;
     s.frame->documentChanged();
     with_dialog([&] { s.key(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier); }, [](QWidget *d) {
         set_edit(d, "edit1020", "1.25");
         press(d, "button1");
     });
-    EXPECT_EQ(s.doc.element(3).field(F_POS_X + 1), "1.250");
+    EXPECT_EQ(s.doc.element(2).field(F_POS_X + 1), "1.250");
     s.key(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(s.doc.element(3).field(F_POS_X + 1), "0.000");
-    EXPECT_EQ(s.doc.count(), 4);
+    EXPECT_EQ(s.doc.element(2).field(F_POS_X + 1), "0.000");
+    EXPECT_EQ(s.doc.count(), 3);
     s.key(Qt::Key_Y, Qt::ControlModifier);
-    EXPECT_EQ(s.doc.element(3).field(F_POS_X + 1), "1.250");
+    EXPECT_EQ(s.doc.element(2).field(F_POS_X + 1), "1.250");
     EXPECT_NE(s.doc.modifications, 0);
 
     // Ctrl+S saves.
@@ -219,8 +230,8 @@ TEST(Session, FirstGameFromNewProjectToTestRunAndReopen)
     QFile::setPermissions(ed, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     s.settings.brainEditor = ed;
     s.settings.brainEditorArgs = "?";
-    s.doc.sel.rows = {0};
-    s.doc.sel.mark = 0;
+    s.doc.sel.rows = {1};
+    s.doc.sel.mark = 1;
     s.key(Qt::Key_B, Qt::ControlModifier);
     s.key(Qt::Key_S, Qt::ControlModifier);
     s.ui.messages.clear();
@@ -234,12 +245,12 @@ TEST(Session, FirstGameFromNewProjectToTestRunAndReopen)
     s.frame = nullptr;
     s.open();
     ASSERT_EQ(s.doc.path, prj);
-    ASSERT_EQ(s.doc.count(), 4);
+    ASSERT_EQ(s.doc.count(), 3);
     EXPECT_EQ(s.doc.element(1).subInt(F_TYPE_SETTINGS, 7), 9);
-    EXPECT_EQ(s.doc.element(3).field(F_POS_X), "2.500");
-    EXPECT_EQ(s.doc.element(3).field(F_POS_X + 1), "1.250");
-    EXPECT_TRUE(fx_read(s.doc.element(0).field(F_BRAIN)).endsWith("exit(-3)\r\n"));
-    EXPECT_TRUE(fx_read(s.doc.element(3).field(F_BRAIN)).contains("keyboard(75)"));
+    EXPECT_EQ(s.doc.element(2).field(F_POS_X), "0.500");
+    EXPECT_EQ(s.doc.element(2).field(F_POS_X + 1), "1.250");
+    EXPECT_TRUE(fx_read(s.doc.element(1).field(F_BRAIN)).endsWith("exit(-3)\r\n"));
+    EXPECT_TRUE(fx_read(s.doc.element(2).field(F_BRAIN)).contains("keyboard(75)"));
 }
 
 TEST(Session, CancelInEveryDialogChangesNothing)

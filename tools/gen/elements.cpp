@@ -21,11 +21,11 @@ struct Kind {
 };
 
 const Kind KINDS[] = {
-  {"camera.ele", "Camera", "./cameras/default_.03d", 0, "0/0/639/479/0/20&40/7", "0.000|2.000|-10.000",
+  {"camera.ele", "Camera", "./cameras/default_.03d", 0, "0/0/639/479/0/20&40/7", "0.000|1.500|-6.000",
    "; A camera shows the scene from where it stands.\n"
    "; This one looks at the world centre from behind and a little above;\n"
    "; turn it with rotation_y_set, move it with position_z_add.\n"
-   "userdeg look=5\n"
+   "userdeg look=8\n"
    "; how far the camera looks down, in degrees\n"
    "rotation_x_set(element, look)\n"},
   {"light_ambient.ele", "Ambient light", "./cameras/default_.03d", 10, "0/80-80-90/0", "0.000|0.000|0.000",

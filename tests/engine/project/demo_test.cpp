@@ -3,6 +3,8 @@
 // signatures match its brains, and every brain compiles.
 #include "project_env.h"
 
+#include <vector>
+
 #include "brain/compiler.h"
 #include "project/slot.h"
 
@@ -65,6 +67,41 @@ TEST_F(Demo, CountersShowDecimalDigits) {
         << field(e, F_NAME) << " separator divisor " << slot[W_AREA_TOP];
   }
   EXPECT_GE(counters, 1);
+}
+
+// The demo and every element of the library: each user parameter shows its
+// own description in the Info panel (the comment lines after its line), and
+// the library's header tables and signatures match their brains.
+TEST_F(Demo, EveryUserParameterHasItsOwnDescription) {
+  const std::string root = std::string(ZELKO_ROOT) + "/";
+  std::vector<std::string> files{"projects/demo/demo.prj"};
+  for (const char* kind : {"camera", "light_ambient", "light_point", "light_spot", "light_directional",
+                           "light_parallel", "visual", "xvisual", "flat", "sprite", "frame", "background",
+                           "counter", "track", "boundary", "particles"})
+    files.push_back(std::string("elements/") + kind + ".ele");
+  int users = 0;
+  for (const std::string& f : files) {
+    project_clear();
+    const int added = f.find(".ele") != std::string::npos ? resource_load(tx(root + f))
+                                                           : project_load(tx(root + f)) * project_element_count();
+    ASSERT_GE(added, 1) << f;
+    for (int e = 0; e < project_element_count(); ++e) {
+      EXPECT_EQ(brain_header_signature(brain_path(e)), record_field_int(e, F_SIGNATURE)) << f;
+      const std::string table = field(e, F_PARAMETERS);
+      brain_parse_header(e);
+      EXPECT_EQ(field(e, F_PARAMETERS), table) << f;
+      std::vector<std::string> seen;
+      for (int i = 0; i < param_count(e); ++i) {
+        if (param_kind(e, i) == 7) continue;
+        ++users;
+        const std::string d = str(param_description(e, i));
+        EXPECT_FALSE(d.empty()) << f << " " << field(e, F_NAME) << " parameter " << i;
+        for (const std::string& other : seen) EXPECT_NE(d, other) << f << " parameter " << i;
+        seen.push_back(d);
+      }
+    }
+  }
+  EXPECT_GT(users, 0);
 }
 
 }  // namespace

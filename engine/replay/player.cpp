@@ -14,7 +14,7 @@
 
 enum {
   LINE_MAX_BYTES = 512, VALUES_MAX = 2 + NET_RECORD_WORDS, KINDS = 128,
-  RECORDS_MAX = 4000000,         // far beyond an hour of play
+  RECORDS_MAX = 2000000,         // far beyond an hour of play
   STEPS_MAX = 100000000,
 };
 

@@ -36,7 +36,8 @@ int32_t recorder_open(const char* path) {
     fprintf(stderr, "REPLAY: cannot write the replay file %s\n", path);
     return 0;
   }
-  fprintf(REC.file, "zelko-replay 1\nproject %s\nproject-sum %08x\nbrain-sum %08x\nengine %s\nsteps ",
+  // The path is for people only; cut so that the line stays readable.
+  fprintf(REC.file, "zelko-replay 1\nproject %.400s\nproject-sum %08x\nbrain-sum %08x\nengine %s\nsteps ",
           text_cstr(ENGINE.project_path), (unsigned)sums_project(), (unsigned)sums_brains(),
           "Zelko 3.2 replay 1");
   REC.steps_at = ftell(REC.file);

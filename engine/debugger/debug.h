@@ -101,6 +101,8 @@ void debug_compile_error(int32_t element, const text* message);
 // brains_compile_all in a debug build, after the brains: resolves the
 // element texts and compiles the breakpoint conditions.
 void debug_compile_conditions(void);
+// The system's name of folder + name (a data or working folder file).
+void debug_file_name(const text* folder, const char* name, char* out, int32_t size);
 // Element index from an index text or a unique element name; -1 none.
 int32_t debug_element_find(const char* spec);
 // The value of a variable in its written units: "768000 (1.5 m)".

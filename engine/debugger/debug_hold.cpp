@@ -79,12 +79,8 @@ static void hold_watch_toggle(void) {
 
 // The screen as it stands into temp/debugger.png.
 static void hold_picture_save(void) {
-  text* path = text_new();
-  text_copy(path, ENGINE.working_folder);
-  text_append_c(path, "temp/debugger.png");
   char name[4096];
-  file_os_name(path, name, sizeof name);
-  text_release(path);
+  debug_file_name(ENGINE.working_folder, "temp/debugger.png", name, sizeof name);
   int32_t pitch = 0;
   uint16_t* back = surface_lock(&pitch);
   if (!back) return;

@@ -178,12 +178,16 @@ static void debug_condition_compile(DebugBreak* b) {
 
 static int32_t ERRORS_WRITTEN;  // lines in temp/brainerr.dat from this compilation
 
-static void brainerr_path(char* out, int32_t n) {
+void debug_file_name(const text* folder, const char* name, char* out, int32_t size) {
   text* path = text_new();
-  text_copy(path, ENGINE.working_folder);
-  text_append_c(path, "temp/brainerr.dat");
-  file_os_name(path, out, n);
+  text_copy(path, folder);
+  text_append_c(path, name);
+  file_os_name(path, out, size);
   text_release(path);
+}
+
+static void brainerr_path(char* out, int32_t n) {
+  debug_file_name(ENGINE.working_folder, "temp/brainerr.dat", out, n);
 }
 
 void debug_compile_error(int32_t element, const text* message) {

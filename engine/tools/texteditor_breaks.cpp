@@ -82,12 +82,8 @@ static int32_t line_is_statement(const uint8_t* b, int32_t n, int32_t line) {
 
 // temp/brainline.dat: one line, the line to start at; read once and deleted.
 static int32_t start_line_take(void) {
-  text* path = text_new();
-  text_copy(path, ENGINE.working_folder);
-  text_append_c(path, "temp/brainline.dat");
   char name[4096];
-  file_os_name(path, name, sizeof name);
-  text_release(path);
+  debug_file_name(ENGINE.working_folder, "temp/brainline.dat", name, sizeof name);
   FILE* f = fopen(name, "rb");
   if (!f) return 0;
   char line[32] = {0};
@@ -244,12 +240,8 @@ static int32_t name_at_cursor(char* out) {
 void texted_builtin_help(void) {
   char name[NAME_MAX];
   if (!name_at_cursor(name)) return;
-  text* path = text_new();
-  text_copy(path, ENGINE.data_folder);
-  text_append_c(path, "builtins.txt");
   char os[4096];
-  file_os_name(path, os, sizeof os);
-  text_release(path);
+  debug_file_name(ENGINE.data_folder, "builtins.txt", os, sizeof os);
   FILE* f = fopen(os, "rb");
   text body, ok, none;
   none.length = 0;

@@ -1,5 +1,5 @@
 // brainc_test.cpp -- the command-line brain checker prints the compiler's
-// message or the code bytes.
+// message, the code bytes or the line map.
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <sys/wait.h>
@@ -40,6 +40,22 @@ TEST(Brainc, PrintsCodeOrMessage) {
   EXPECT_EQ(out, "warning: line 1: var speed=1.5: a whole number is used (1); write 1.5mt, 1.5dg \xE2\x80\xA6 for units\n"
                  "B8 05 00 00 00 3E 89 87 FC 03 00 00 C3\n");
   EXPECT_EQ(run_brainc("", &out), 2);
+  testenv_remove_tree(dir);
+}
+
+// --map: each statement line's first code byte, then the variables;
+// --debug: the debug build, which starts with the first line's hook.
+TEST(Brainc, PrintsTheLineMap) {
+  std::string dir = testenv_fresh_tree();
+  testenv_write(dir + "b.brn",
+                "var a=0\r\nuserdeg turn=90\r\n\r\na = 5\r\nif a > 2\r\nb:\r\nturn = a + 3\r\nendif\r\ngoto b\r\n");
+  std::string out;
+  ASSERT_EQ(run_brainc("--map " + dir + "b.brn", &out), 0);
+  EXPECT_EQ(out, "line 4 0\nline 5 12\nline 7 51\nline 9 76\nvar a 1020\nvar turn 1016\n");
+  ASSERT_EQ(run_brainc("--debug --map " + dir + "b.brn", &out), 0);
+  EXPECT_EQ(out, "line 4 0\nline 5 22\nline 7 71\nline 9 106\nvar a 1020\nvar turn 1016\n");
+  ASSERT_EQ(run_brainc("--debug " + dir + "b.brn", &out), 0);
+  EXPECT_EQ(out.substr(0, 15), "B8 04 00 00 00 ");  // the first hook: mov eax, 4
   testenv_remove_tree(dir);
 }
 

@@ -1,18 +1,15 @@
 // build_test.cpp -- the debug build of a brain: the same code as the normal
 // build once its hooks are taken out and the jumps and calls re-based, the
-// line map that says where the hooks stand, and brainc --map.
+// line map that says where the hooks stand.
 #include <gtest/gtest.h>
 #include <stdio.h>
-#include <sys/wait.h>
 
-#include <map>
 #include <string>
 
 #include "../brain/brain_support.h"
 #include "brain/linemap.h"
 #include "debugger/debug.h"
 #include "platform/codemem.h"
-#include "testenv.h"
 
 namespace {
 
@@ -132,30 +129,6 @@ TEST(DebugBuild, RunsLikeTheNormalBuildThroughTheHooks) {
     debug_flag_update();
   }
   EXPECT_EQ(expected[0], 20);
-}
-
-int run_brainc(const std::string& args, std::string* out) {
-  std::string cmd = std::string(ZELKO_BINARY) + "/tools/brainc/brainc " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  char buf[512];
-  out->clear();
-  while (fgets(buf, sizeof buf, p)) *out += buf;
-  int status = pclose(p);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-TEST(DebugBuild, BraincPrintsTheLineMap) {
-  std::string dir = testenv_fresh_tree();
-  testenv_write(dir + "b.brn",
-                "var a=0\r\nuserdeg turn=90\r\n\r\na = 5\r\nif a > 2\r\nb:\r\nturn = a + 3\r\nendif\r\ngoto b\r\n");
-  std::string out;
-  ASSERT_EQ(run_brainc("--map " + dir + "b.brn", &out), 0);
-  EXPECT_EQ(out, "line 4 0\nline 5 12\nline 7 51\nline 9 76\nvar a 1020\nvar turn 1016\n");
-  ASSERT_EQ(run_brainc("--debug --map " + dir + "b.brn", &out), 0);
-  EXPECT_EQ(out, "line 4 0\nline 5 22\nline 7 71\nline 9 106\nvar a 1020\nvar turn 1016\n");
-  ASSERT_EQ(run_brainc("--debug " + dir + "b.brn", &out), 0);
-  EXPECT_EQ(out.substr(0, 15), "B8 04 00 00 00 ");  // the first hook: mov eax, 4
-  testenv_remove_tree(dir);
 }
 
 }  // namespace

@@ -54,6 +54,7 @@ struct Debug {
   int32_t window;             // 1: stops hold the run (a window); 0: log and go on
   int32_t use_brk;            // 1: breakpoints come from and go back to PROJECT.brk
   FILE* log;                  // event log, stderr unless --debug-log
+  text log_path;              // --debug-log FILE, empty for stderr
   DebugBreak breaks[DEBUG_BREAK_MAX];
   int32_t break_count;
   DebugWatch watches[DEBUG_WATCH_MAX];

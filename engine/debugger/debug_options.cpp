@@ -35,7 +35,7 @@ int32_t debug_option(int argc, char** argv, int* i) {
   DEBUG.requested = 1;
   if (!strcmp(a, "--debug-log")) {
     if (!*value || strlen(value) >= TEXT_CAPACITY) return -1;
-    text_set(&DEBUG.message, value);  // the log path until debug_options_done
+    text_set(&DEBUG.log_path, value);
     return 1;
   }
   if (!strcmp(a, "--trace-lines")) {
@@ -69,16 +69,15 @@ int32_t debug_option(int argc, char** argv, int* i) {
 int32_t debug_options_done(int32_t window) {
   DEBUG.window = window && DEBUG.requested;  // only a debug run pauses
   DEBUG.log = stderr;
-  if (DEBUG.message.length) {
-    FILE* f = fopen(text_cstr(&DEBUG.message), "wb");
+  if (DEBUG.log_path.length) {
+    FILE* f = fopen(text_cstr(&DEBUG.log_path), "wb");
     if (!f) {
-      fprintf(stderr, "DEBUG: cannot write the log %s\n", text_cstr(&DEBUG.message));
+      fprintf(stderr, "DEBUG: cannot write the log %s\n", text_cstr(&DEBUG.log_path));
       return 0;
     }
     setvbuf(f, 0, _IOLBF, 0);
     DEBUG.log = f;
   }
-  DEBUG.message.length = 0;
   if (DEBUG.requested) LINEMAP.wanted = 1;
   return 1;
 }

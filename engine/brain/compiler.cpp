@@ -25,6 +25,7 @@ static const uint32_t CONTROL_BOTTOM = 0xFFFFFFFFu;  // never a code offset
 enum { RETURN_RESERVE = 256 };
 
 static const char NESTING_ERROR[] = "If...endif nesting error!";
+static const char AREA_FULL[] = "Brain code area full!";
 
 int32_t fail(const char* a, const char* piece, int32_t piece_length, const char* b) {
   if (UNIT.message.length) return 0;
@@ -231,7 +232,7 @@ static void label_pad(const char* s, int32_t n, char out[LABEL_NAME_BYTES]) {
 static int32_t goto_statement(const text* t, int32_t line) {
   int32_t n = t->length - 5;
   if (n > LABEL_NAME_BYTES) return fail("Labels can't be longer than 16 characters");
-  if (UNIT.goto_count >= BRAIN_GOTO_MAX) return fail(linemap_full_message(CODEGEN.write));
+  if (UNIT.goto_count >= BRAIN_GOTO_MAX) return fail(AREA_FULL);
   brain_goto* g = &BRAIN_GOTOS[UNIT.goto_count];
   label_pad(t->chars + 5, n, g->name);
   g->offset = CODEGEN.write;
@@ -456,7 +457,7 @@ static int32_t compile_lines(const char* source, int32_t length) {
       if (t.length >= tn && memcmp(t.chars + t.length - tn, TAIL, tn) == 0) t.length -= tn - 1;
       ok = statement(&t, number);
     }
-    if (ok && CODEGEN.full) ok = fail(linemap_full_message(CODEGEN.write));
+    if (ok && CODEGEN.full) ok = fail(AREA_FULL);
     if (!ok) {
       context_prepend(&line, number);
       return 0;
@@ -476,19 +477,42 @@ static int32_t compile_lines(const char* source, int32_t length) {
     return 0;
   }
   emit_return();
-  if (CODEGEN.full) return fail(linemap_full_message(CODEGEN.write));
+  if (CODEGEN.full) return fail(AREA_FULL);
   return labels_fix();
+}
+
+// A debug build that filled the code area: the brain is compiled again
+// without hooks, with the hooks of the brains before it taken off the limit;
+// when that fits, only the debug build is too big and the message says so.
+static void full_in_debug_build(const char* source, int32_t length, uint32_t entry, uint32_t limit) {
+  text message;
+  text_copy(&message, &UNIT.message);
+  int32_t recording = LINEMAP.recording;
+  uint32_t earlier = (uint32_t)LINEMAP.hooks_before * LINEMAP_HOOK_BYTES;
+  LINEMAP.debug_build = LINEMAP.recording = 0;
+  unit_reset();
+  emit_setup(BRAINC.area, entry, limit > earlier ? limit - earlier : 0);
+  int32_t fits = variables_collect(source, length) && compile_lines(source, length);
+  LINEMAP.debug_build = 1;
+  LINEMAP.recording = recording;
+  text_copy(&UNIT.message, &message);
+  int32_t n = (int32_t)sizeof AREA_FULL - 1;
+  if (fits && message.length >= n && !memcmp(message.chars + message.length - n, AREA_FULL, n)) {
+    UNIT.message.length -= n;
+    text_append_c(&UNIT.message, "Brain code area full in the debug build!");
+  }
 }
 
 int32_t brain_compile_source(const char* source, int32_t length, text* message) {
   unit_reset();
   if (!BRAINC.area) brain_compile_begin();
   uint32_t entry = BRAINC.write;
-  emit_setup(BRAINC.area, BRAINC.write,
-             CODE_AREA_BYTES - RETURN_RESERVE -
-                 (LINEMAP.wanted || LINEMAP.debug_build ? LINEMAP_STUB_BYTES : 0));
+  uint32_t limit = CODE_AREA_BYTES - RETURN_RESERVE -
+                   (LINEMAP.wanted || LINEMAP.debug_build ? LINEMAP_STUB_BYTES : 0);
+  emit_setup(BRAINC.area, BRAINC.write, limit);
   if (LINEMAP.recording) linemap_begin(CODEGEN.write);
   int32_t ok = variables_collect(source, length) && compile_lines(source, length);
+  if (!ok && LINEMAP.debug_build && CODEGEN.full) full_in_debug_build(source, length, entry, limit);
   if (ok) {
     BRAINC.write = CODEGEN.write;
     brain_entry_add(entry);

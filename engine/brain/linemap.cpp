@@ -36,6 +36,7 @@ void linemap_begin(uint32_t start) {
   m->length = 0;
   m->line_count = 0;
   m->var_count = 0;
+  LINEMAP.hooks_before = LINEMAP.hooks;
   if (LINEMAP.debug_build && CODEGEN.area) linemap_stub_write();
 }
 
@@ -83,14 +84,6 @@ void linemap_finish(uint32_t write) {
     memcpy(out->name, v->name, n);
     out->name[n] = 0;
   }
-}
-
-const char* linemap_full_message(uint32_t write) {
-  // Without its hooks the code would still fit: only the debug build is full.
-  if (LINEMAP.debug_build && write - (uint32_t)LINEMAP.hooks * LINEMAP_HOOK_BYTES <
-                                 CODE_AREA_BYTES - 256 - LINEMAP_STUB_BYTES - 64)
-    return "Brain code area full in the debug build!";
-  return "Brain code area full!";
 }
 
 void linemap_all_begin(void) {

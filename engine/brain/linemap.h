@@ -53,6 +53,7 @@ struct LineMap {
   int32_t recording;    // 1: the compiler records the map of every brain
   int32_t debug_build;  // 1: hooks before every statement line (with recording)
   int32_t hooks;        // hook sequences written since the area start
+  int32_t hooks_before; // of them, before the brain being compiled
   BrainMap current;     // the brain being compiled
   BrainMap* kept[MAX_ELEMENTS];  // per element after brains_compile_all, 0 none
 };
@@ -70,8 +71,6 @@ void linemap_begin(uint32_t start);
 void linemap_statement(int32_t line, const text* t);
 // After a brain compiled: its length and variables (from the compiler's unit).
 void linemap_finish(uint32_t write);
-// The code-area-full message of this build.
-const char* linemap_full_message(uint32_t write);
 // brains_compile_all: chooses the build for the run and forgets old maps.
 void linemap_all_begin(void);
 // Keeps the current map for element i, or shares owner's.

@@ -131,4 +131,20 @@ TEST(DebugBuild, RunsLikeTheNormalBuildThroughTheHooks) {
   EXPECT_EQ(expected[0], 20);
 }
 
+// A brain that fits the code area only without its hooks says so.
+TEST(DebugBuild, CodeAreaFullOnlyInTheDebugBuild) {
+  std::string big = "var x=0\n";
+  for (int i = 0; i < CODE_AREA_BYTES / 16; ++i) big += "x = 1\n";  // 12 bytes a line, 22 with the hook
+  build normal = compile_build(big, false);
+  EXPECT_TRUE(normal.c.ok) << normal.c.message;
+  build debug = compile_build(big, true);
+  EXPECT_FALSE(debug.c.ok);
+  EXPECT_NE(debug.c.message.find("|Brain code area full in the debug build!"), std::string::npos)
+      << debug.c.message;
+  std::string huge = "var x=0\n";
+  for (int i = 0; i < CODE_AREA_BYTES / 11; ++i) huge += "x = 1\n";  // too big for both
+  debug = compile_build(huge, true);
+  EXPECT_NE(debug.c.message.find("|Brain code area full!"), std::string::npos) << debug.c.message;
+}
+
 }  // namespace

@@ -7,6 +7,8 @@
 #include "platform/fixedmem.h"
 #include "text/files.h"
 
+static_assert(BLOCK_FILE_BUFFER == FILE_BUFFER_BYTES, "the text library knows the file buffer's size");
+
 Blocks BLOCKS;
 Engine ENGINE;
 Settings SETTINGS;

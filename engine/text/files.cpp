@@ -13,7 +13,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/engine.h"
 #include "text/files.h"
 #include "text/text_internal.h"
 
@@ -320,7 +319,7 @@ void file_make_crlf(const text* name) {
   int in = open_named(name);
   if (in < 0) return;
   int64_t size = fd_size(in);
-  if (!buffer || size < 0 || size > BLOCK_FILE_BUFFER) {
+  if (!buffer || size < 0 || size > FILE_BUFFER_BYTES) {
     close(in);
     return;
   }

@@ -7,7 +7,7 @@
 #include <stdint.h>
 #include "text/text.h"
 
-enum { FILE_SLOTS = 4, LISTING_CAPACITY = 511 };
+enum { FILE_SLOTS = 4, LISTING_CAPACITY = 511, FILE_BUFFER_BYTES = 1048576 };
 
 // ---- files.cpp --------------------------------------------------------------
 int32_t file_open_read(int32_t slot, const text* name);   // 1 opened, 0 not

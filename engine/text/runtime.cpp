@@ -1,13 +1,12 @@
 // runtime.cpp -- small helpers every family calls: case-insensitive ordering
 // and sorting of texts, clamping and wrapping, the table-driven square root,
-// the standard pseudo-random fraction and printing.
+// the standard pseudo-random fraction and the text cursor (printing is the
+// panel layer's, ui/print.cpp).
 #include <math.h>
 #include <stdlib.h>
 
-#include "text/files.h"
 #include "text/text.h"
 #include "text/text_internal.h"
-#include "ui/panel.h"
 
 TextRuntime TEXTRT;
 
@@ -103,25 +102,6 @@ uint32_t approx_sqrt(uint32_t x) {
 }
 
 double random_fraction(void) { return (double)(rand() & 0x7FFF) * (1.0 / 65535.0); }
-
-void text_print(const text* s) {
-  if (text_len_of(s) == 0) return;
-  if (FILES.output_slot >= 0) file_write_bytes(s->chars, text_len_of(s));
-  else panel_print(s);
-}
-
-void text_print_line(const text* s) {
-  if (FILES.output_slot >= 0) {
-    file_write_bytes(s->chars, text_len_of(s));
-    file_write_bytes("\r\n", 2);
-    return;
-  }
-  text* line = text_arg(s);
-  text_put(line, '\r');
-  text_put(line, '\n');
-  panel_print(line);
-  text_release(line);
-}
 
 void set_text_cursor(int32_t x, int32_t y) {
   TEXTRT.text_cursor_x = x;

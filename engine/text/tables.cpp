@@ -3,8 +3,6 @@
 // of random bytes.
 #include <stdlib.h>
 
-#include "core/engine.h"
-#include "replay/replay.h"
 #include "text/files.h"
 
 Tables TABLES;
@@ -38,6 +36,10 @@ int32_t angle_of(int32_t y, int32_t x) {
 // The cursor visits start positions 1 .. 1997 and then returns to 1;
 // position p reads the little-endian word of bytes p-1 .. p+2, so the last
 // start reads the table's final four bytes and never past them.
+// The pump count that random_between mixes in (a replay puts the recorded
+// one in its place).
+__attribute__((weak)) int32_t random_pump_count(void) { return (int32_t)TEXTRT.pump_counter; }
+
 int32_t random_between(int32_t low, int32_t high) {
   if (low >= high) return low;
   TABLES.random_cursor = TABLES.random_cursor >= RANDOM_LAST_START ? 1 : TABLES.random_cursor + 1;
@@ -46,7 +48,7 @@ int32_t random_between(int32_t low, int32_t high) {
     const uint8_t* p = TABLES.random + TABLES.random_cursor - 1;
     word = (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
   }
-  uint32_t pumps = (uint32_t)replay_value(RV_PUMPS, (int32_t)TEXTRT.pump_counter);
+  uint32_t pumps = (uint32_t)random_pump_count();
   uint32_t v = (pumps * 65537u + word) >> 1;
   return wrap_value((int32_t)v, low, high);
 }

@@ -71,26 +71,37 @@ int32_t clamp_value(int32_t value, int32_t low, int32_t high);
 int32_t wrap_value(int32_t value, int32_t low, int32_t high);
 uint32_t approx_sqrt(uint32_t x);
 double random_fraction(void);
-void text_print(const text* s);
-void text_print_line(const text* s);
 void set_text_cursor(int32_t x, int32_t y);
 
-// ---- input.cpp: timer, message pump and input waits ----------------------
+// ---- implemented by the layers above the text library ---------------------
+// Printing (ui/print.cpp): into the selected output file, else onto the
+// panel screen at the text cursor.
+void text_print(const text* s);
+void text_print_line(const text* s);
+// The tick timer (platform/clock.cpp).
 void timer_init(void);                 // divisor := counter frequency / 4500
 uint32_t timer_ticks(void);            // 4500 ticks per second
+// The message pump and the input waits (ui/pump.cpp).
 void pump_messages(void);
 void present_and_pump(void);
 void flush_input(void);
 void scan_held_key(void);
 void wait_any_input(void);
 void wait_mouse_release(void);
-text* read_typed_char(void);
 void modifier_state(void);
 
-// Typed-character queue: ring of 16 entries; bits 0-7 the character, bits
-// 16-23 the scan code. Filled by the window layer, read by read_typed_char.
+// ---- input.cpp: the typed-character queue ---------------------------------
+text* read_typed_char(void);
+// Ring of 256 entries; bits 0-7 the character, bits 16-23 the scan code.
+// Filled by the window layer, read by read_typed_char.
 void typed_queue_push(int32_t character, int32_t scan_code);
 void typed_queue_clear(void);
+// Told of every entry pushed (weak default: nothing; the replay family
+// records them).
+void typed_queue_seen(int32_t character, int32_t scan_code);
+// The pump count random_between mixes in (weak default: TEXTRT's; a replay
+// puts the recorded one in its place).
+int32_t random_pump_count(void);
 
 // Runtime state the other families read.
 struct TextRuntime {

@@ -44,6 +44,7 @@ static void replay_counters(int32_t step) {
   REPLAY.pumps = 0;
   REPLAY.polls = 0;
   REPLAY.net_reads = 0;
+  REPLAY.step_frames = 0;
 }
 
 void replay_run_begin(void) {
@@ -57,6 +58,7 @@ void replay_run_begin(void) {
 void replay_step_begin(void) {
   if (!REPLAY.mode && !REPLAY.tracing) return;
   replay_counters(REPLAY.step + 1);
+  REPLAY.in_step = 1;
   if (REPLAY.mode == REPLAY_RECORDING) recorder_step_begin();
   else if (REPLAY.mode == REPLAY_PLAYING) player_step_begin();
   // The state the preparation left, with what its first frame changed.
@@ -64,6 +66,7 @@ void replay_step_begin(void) {
 }
 
 void replay_step_end(void) {
+  REPLAY.in_step = 0;
   if (REPLAY.tracing) trace_step(REPLAY.step);
 }
 
@@ -92,4 +95,5 @@ void replay_frame_end(void) {
   if (!REPLAY.mode || --REPLAY.frame_depth > 0) return;
   if (REPLAY.mode == REPLAY_RECORDING) recorder_frame_end();
   else player_frame_end();
+  if (REPLAY.in_step) REPLAY.step_frames++;
 }

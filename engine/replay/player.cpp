@@ -49,6 +49,7 @@ static int32_t player_arity(int32_t kind) {
     case 'm': return 4;   // pump, x, y, buttons
     case 'j': return 14;  // poll, joystick, present, x y z rx ry rz, 4 povs, buttons
     case 'w': return 3;   // element, word, value
+    case 'W': return 4;   // frame of the step, element, word, value
     case 'p': return 2;   // pump counter, draws
     case 'R': return 5;   // hit, element, x y z bits
     case 'y': return 3;   // network active, host, machine number
@@ -340,6 +341,12 @@ void player_frame_begin(void) {
 
 void player_frame_end(void) {
   if (PLAY.frame_saved) memcpy(BLOCKS.slots, PLAY.frame_saved, BLOCK_SLOTS);
+  if (!REPLAY.in_step) return;
+  PlayRecord* r;  // a frame a brain drew: its recorded changes at once
+  while ((r = player_take('W', REPLAY.step_frames, 1))) {
+    if (r->v[1] < 0 || r->v[1] >= MAX_ELEMENTS || r->v[2] < 0 || r->v[2] >= SLOT_WORDS) continue;
+    BLOCKS.slots[r->v[1] * SLOT_WORDS + r->v[2]] = r->v[3];
+  }
 }
 
 void player_close(void) {

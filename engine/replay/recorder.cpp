@@ -163,13 +163,17 @@ void recorder_frame_begin(void) {
 }
 
 // What drawing changed in the slots (the redraw word of frames, the sound
-// marker, ...): "w ELEMENT WORD VALUE", replayed before the next step.
+// marker, ...): "w ELEMENT WORD VALUE", replayed before the next step; for
+// a frame a brain drew during the step (pause), "W FRAME ELEMENT WORD
+// VALUE", replayed where that frame is drawn.
 void recorder_frame_end(void) {
   if (!REC.frame_before) return;
-  for (int32_t i = 0; i < MAX_ELEMENTS * SLOT_WORDS; ++i)
-    if (BLOCKS.slots[i] != REC.frame_before[i])
-      fprintf(REC.file, "w %d %d %d\n", (int)(i / SLOT_WORDS), (int)(i % SLOT_WORDS),
-              (int)BLOCKS.slots[i]);
+  for (int32_t i = 0; i < MAX_ELEMENTS * SLOT_WORDS; ++i) {
+    if (BLOCKS.slots[i] == REC.frame_before[i]) continue;
+    if (REPLAY.in_step) fprintf(REC.file, "W %d", (int)REPLAY.step_frames);
+    else fprintf(REC.file, "w");
+    fprintf(REC.file, " %d %d %d\n", (int)(i / SLOT_WORDS), (int)(i % SLOT_WORDS), (int)BLOCKS.slots[i]);
+  }
 }
 
 void recorder_loop_end(void) {

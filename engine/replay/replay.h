@@ -35,6 +35,8 @@ struct Replay {
   int32_t pumps;        // message pumps so far in this step
   int32_t polls;        // joystick polls so far in this step
   int32_t net_reads;    // receive records read so far in this step
+  int32_t in_step;      // 1 from a loop step's start to its end (frames drawn by brains)
+  int32_t step_frames;  // frames brains drew so far in this step (pause)
   int32_t frame_depth;  // nesting of the frame hooks
 };
 extern Replay REPLAY;

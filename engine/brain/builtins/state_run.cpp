@@ -75,7 +75,9 @@ static void nap(void) {
 // watchdog does not count the time.
 static int32_t hold_begin(void) {
   watchdog_suspend();
+  replay_frame_begin();  // what this frame changes in the slots is recorded too
   frame_draw();
+  replay_frame_end();
   int32_t volume = sound_volume_get();
   sound_volume_set(PAUSE_MUTED_VOLUME);
   return volume;
@@ -90,8 +92,9 @@ static void hold_end(int32_t volume) {
 
 int32_t state_pause(int32_t*, int32_t, int32_t, int32_t, int32_t, int32_t) {
   int32_t volume = hold_begin();
-  // A headless run has nobody to press a key: it goes straight on.
-  if (!TESTRUN.options.fast && !ENGINE.headless) {
+  // A headless run has nobody to press a key: it goes straight on; so does
+  // a replay, whose keys come with the next pump.
+  if (!TESTRUN.options.fast && !ENGINE.headless && REPLAY.mode != REPLAY_PLAYING) {
     while (any_input_held()) nap();
     while (!any_input_held()) nap();
   }

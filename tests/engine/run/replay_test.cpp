@@ -26,13 +26,14 @@ const std::vector<std::string> ENV = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRI
 // keeps the clock's second in global 1500; element 1 keeps element
 // addresses in its variables and a global, visual_ray's and the pointer
 // pick's answers in globals 1600 and 1601; element 2 is a frame, whose
-// redraw word drawing counts down, read every step.
+// redraw word drawing counts down (also the frame pause() draws), read
+// every step.
 std::vector<RunElement> game(const std::string& extra = "") {
   return {{"input",
            "var held=0\nvar r=0\nvar f=0\nf = element_index(first_element(), 2)\n"
            "if keyboard(57)=-1\nheld=held+1\nendif\nr = random(1, 1000000)\n"
            "global_set(100 + timer(element), r)\nglobal_set(1500, second())\n"
-           "if timer(element)=12\nregister_set(f, 15, 4)\nendif\n"
+           "if timer(element)=12\nregister_set(f, 15, 4)\nendif\nif timer(element)=14\npause()\nendif\n"
            "global_set(1000 + timer(element), register(f, 15))\n" + extra},
           {"refs", "var a=0\nvar b=0\na = first_element()\nb = last_element()\nglobal_set(2000, b)\n"
                    "global_set(1600, visual_ray(element, 0))\nglobal_set(1601, visual_picked_get())\n"},
@@ -69,9 +70,9 @@ TEST(Replay, RecordedRunsReplayToTheSameTrace) {
     ASSERT_EQ(d.steps, 30) << mode << ": Esc ends the run";
     EXPECT_EQ(d.elements[0].variable(0), 10) << mode << ": Space held for steps 5 to 14";
     if (!strcmp(mode, "--window"))  // frames drawn count the redraw word down
-      EXPECT_LT(d.globals[1020], 4) << mode;
-    else
-      EXPECT_EQ(d.globals[1020], 4) << mode;
+      EXPECT_LT(d.globals[1020], 3) << mode;
+    else  // only the frame pause() draws
+      EXPECT_EQ(d.globals[1020], 3) << mode;
     // Three headless replays and one in the window follow the recording.
     const char* replays[] = {"--headless", "--headless", "--headless", "--window"};
     for (int k = 0; k < 4; ++k) {

@@ -503,7 +503,14 @@ bool CMyZelkoproDoc::saveAs(const QString &newPath)
     if (newPath.isEmpty())
         return false;
     const QString target = QFileInfo(newPath).absoluteFilePath();
-    if (target != path)
+    // A read-only file is not written over, whoever runs the editor (root
+    // could: the rename of the safe write ignores the file's mode).
+    const QFileInfo existing(target);
+    if (existing.exists() && (!(existing.permissions() & QFileDevice::WriteOwner) || !existing.isWritable())) {
+        ui.message(QStringLiteral("The existing file is read-only! Operation aborted.\n\n") + target);
+        return false;
+    }
+    if (target != path && !isReadOnly())
         restore(path);  // the old file keeps its last committed state
     if (!write(target))
         return false;

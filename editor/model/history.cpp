@@ -27,13 +27,21 @@ private:
     bool first = true;
 };
 
+// Records equal but for the names of their brain files: a reload gives
+// every brain a fresh file, the texts themselves are compared apart.
 bool same_records(const QVector<ElementRecord> &a, const QVector<ElementRecord> &b)
 {
     if (a.size() != b.size())
         return false;
-    for (int i = 0; i < a.size(); ++i)
-        if (a[i].fields != b[i].fields)
+    for (int i = 0; i < a.size(); ++i) {
+        QStringList x = a[i].fields, y = b[i].fields;
+        if (x.size() >= F_BRAIN)
+            x[F_BRAIN - 1].clear();
+        if (y.size() >= F_BRAIN)
+            y[F_BRAIN - 1].clear();
+        if (x != y)
             return false;
+    }
     return true;
 }
 

@@ -4,12 +4,16 @@
 // exits, crashes, sleeps or hands over to another program.
 #include <QCoreApplication>
 #include <QDir>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QProcess>
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "fixture.h"
 #include "model/launcher.h"
@@ -18,12 +22,14 @@
 namespace {
 
 const char *FAKE_ENGINE = R"(#!/bin/sh
+echo "$*" > temp/seen_args.txt
 cp runmode.ini temp/seen_runmode.ini
 [ -f netmode.ini ] && cp netmode.ini temp/seen_netmode.ini
 proj=$(sed -n 1p runmode.ini | tr -d '\r')
 mode=$(sed -n 2p runmode.ini | tr -d '\r')
 case "$mode" in
-  1) [ -f temp/ok_next ] && echo 1 > temp/wasok.dat ;;
+  1) [ -f temp/ok_next ] && echo 1 > temp/wasok.dat
+     case " $* " in *" --debug "*) [ -f temp/err_next ] && printf '2 7 Unknown symbol '"'"'x'"'"'!\r\n' > temp/brainerr.dat ;; esac ;;
   2) sed -i 's/^E1|/Renamed|/' "$proj" ;;
   14) sed -i '3s#0/0/639/479#10/20/300/400#' "$proj" ;;
 esac
@@ -283,4 +289,194 @@ TEST(Launcher, FailedWritesBeforeATestRunLeaveNoNetworkMarker)
         if (QFile::exists(f.inst.file("temp/seen_netmode.ini")))
             break;  // every write succeeded
     }
+}
+
+TEST(Launcher, DebugReplayAndRecordingArguments)
+{
+    struct Case {
+        int command;
+        bool record;
+        const char *args;
+    } cases[] = {
+        {ID_TEST, true, ""}, {ID_TEST, false, "--no-record"},
+        {ID_DEBUG, true, "--debug"}, {ID_DEBUG, false, "--no-record --debug"},
+    };
+    for (const Case &c : cases) {
+        LaunchFixture f;
+        f.settings.recordRuns = c.record;
+        fx_write(f.inst.file("temp/ok_next"), "");
+        ASSERT_TRUE(f.launcher.run(c.command));
+        EXPECT_EQ(QString::fromLatin1(fx_read(f.inst.file("temp/seen_args.txt"))).trimmed(), c.args) << c.command;
+        EXPECT_EQ(f.runmode().value(1), "1");  // a test run either way
+        EXPECT_TRUE(f.ui.messages.isEmpty()) << c.command;
+    }
+    // Replay Last Test Run: only with a recording, then the engine replays it in a window.
+    LaunchFixture f;
+    EXPECT_FALSE(f.launcher.run(ID_REPLAY));
+    EXPECT_TRUE(f.ui.last().startsWith("There is no recorded test run to replay yet."));
+    EXPECT_FALSE(QFile::exists(f.inst.file("temp/seen_args.txt")));
+    fx_write(f.inst.file("temp/lastrun.rep"), "zelko-replay 1\n");
+    ASSERT_TRUE(f.launcher.run(ID_REPLAY));
+    EXPECT_EQ(QString::fromLatin1(fx_read(f.inst.file("temp/seen_args.txt"))).trimmed(),
+              "--window --replay temp/lastrun.rep --project " + f.project);
+}
+
+TEST(Launcher, DebugRunOffersTheBrainLineThatFailed)
+{
+    for (bool open : {false, true}) {
+        LaunchFixture f;
+        // Even with an external editor set, the engine's brain editing run opens at the line.
+        f.settings.brainEditor = "/bin/true";
+        fx_write(f.inst.file("temp/ok_next"), "");
+        fx_write(f.inst.file("temp/err_next"), "");
+        fx_write(f.inst.file("temp/brainerr.dat"), "0 1 stale\r\n");  // from an earlier run: replaced
+        f.ui.answers = {open};
+        ASSERT_TRUE(f.launcher.run(ID_DEBUG));
+        EXPECT_EQ(f.ui.messages.value(0), "The brain of 'V' reported an error at line 7:\nUnknown symbol 'x'!\n\n"
+                                          "Open the brain editor at that line?");
+        if (open) {
+            EXPECT_EQ(fx_read(f.inst.file("temp/brainline.dat")), "7\r\n");
+            EXPECT_EQ(f.runmode().mid(1, 2), (QStringList{"13", "2"}));
+            EXPECT_EQ(f.doc.sel.rows, QVector<int>{2});
+        } else {
+            EXPECT_FALSE(QFile::exists(f.inst.file("temp/brainline.dat")));
+            EXPECT_EQ(f.runmode().value(1), "1");
+        }
+    }
+}
+
+TEST(Launcher, ReadOnlyProjectTestRunsAsItIs)
+{
+    LaunchFixture f;
+    fx_write(f.inst.file("temp/ok_next"), "");
+    const QByteArray before = fx_read(f.project);
+    const QDateTime stamp = QFileInfo(f.project).lastModified();
+    QFile::setPermissions(f.project, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    const QString readOnly = "This is a read-only project and can't be edited.\n"
+                             "To work with it you must save it with a new name first.";
+    // No unsaved changes: Test, Debug and Engine Settings run on the file as it is, writing nothing.
+    for (int command : {ID_TEST, ID_DEBUG, ID_ENGINE_SETTINGS}) {
+        QFile::remove(f.inst.file("temp/seen_runmode.ini"));
+        EXPECT_TRUE(f.run([&] { return f.launcher.run(command); })) << command;
+        EXPECT_TRUE(QFile::exists(f.inst.file("temp/seen_runmode.ini"))) << command;
+        EXPECT_TRUE(f.ui.messages.isEmpty()) << f.ui.last().toStdString();
+        EXPECT_EQ(f.doc.modifications, 0) << command;  // a reload of the same project changes nothing
+    }
+    EXPECT_EQ(fx_read(f.project), before);
+    EXPECT_EQ(QFileInfo(f.project).lastModified(), stamp);
+    // Visibility Settings edits the .col: the read-only rule, then Save As.
+    QFile::remove(f.inst.file("temp/seen_runmode.ini"));
+    EXPECT_FALSE(f.launcher.run(ID_VISIBILITY_SETTINGS));
+    EXPECT_EQ(f.ui.last(), readOnly);
+    EXPECT_EQ(f.ui.saveAsPosted, 1);
+    EXPECT_FALSE(QFile::exists(f.inst.file("temp/seen_runmode.ini")));
+    // Unsaved changes (made before the file became read-only): the message and Save As, no run.
+    f.doc.modifications = 1;
+    f.ui.messages.clear();
+    EXPECT_FALSE(f.launcher.run(ID_TEST));
+    EXPECT_EQ(f.ui.messages, QStringList{readOnly});
+    EXPECT_EQ(f.ui.saveAsPosted, 2);
+    EXPECT_FALSE(QFile::exists(f.inst.file("temp/seen_runmode.ini")));
+    // Quitting writes nothing and reports nothing.
+    f.doc.modifications = 0;
+    f.ui.messages.clear();
+    ASSERT_TRUE(f.doc.closeQuestion());
+    ASSERT_TRUE(f.doc.exitSequence());
+    EXPECT_TRUE(f.ui.messages.isEmpty()) << f.ui.last().toStdString();
+    EXPECT_EQ(fx_read(f.project), before);
+    // Save As onto a read-only file leaves it alone, even for root.
+    const QString other = f.inst.file("projects/a/other.prj");
+    fx_write(other, "kept\r\n");
+    QFile::setPermissions(other, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    EXPECT_FALSE(f.doc.saveAs(other));
+    EXPECT_TRUE(f.ui.last().startsWith("The existing file is read-only! Operation aborted."));
+    EXPECT_EQ(fx_read(other), "kept\r\n");
+    EXPECT_EQ(f.doc.path, f.project);
+}
+
+namespace {
+
+// What a user who may not write the project sees: Test and Engine Settings
+// run it as it is, nothing reports a failed write, edits are refused.
+void read_only_checks(const QString &root, const QString &project)
+{
+    ScriptedUi ui;
+    EditorSettings settings = settings_read(root, 1024, 768);
+    CMyZelkoproDoc doc(settings, ui);
+    EngineLauncher launcher(doc);
+    doc.startDocument(project);
+    ASSERT_EQ(doc.path, project);
+    ASSERT_TRUE(doc.isReadOnly());
+    const QByteArray before = fx_read(project);
+    for (int command : {ID_TEST, ID_ENGINE_SETTINGS}) {
+        QFile::remove(root + "temp/seen_runmode.ini");
+        EXPECT_TRUE(doc.history.perform("run", [&] { return launcher.run(command); })) << command;
+        EXPECT_TRUE(QFile::exists(root + "temp/seen_runmode.ini")) << command;
+    }
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.last().toStdString();
+    EXPECT_FALSE(doc.rename(0, "X"));
+    EXPECT_TRUE(ui.last().startsWith("This is a read-only project and can't be edited."));
+    ui.messages.clear();
+    ASSERT_TRUE(doc.closeQuestion());
+    ASSERT_TRUE(doc.exitSequence());
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.last().toStdString();
+    EXPECT_EQ(fx_read(project), before);
+}
+
+} // namespace
+
+// Run by ReadOnly.AnotherUsersProject as the user nobody.
+TEST(ReadOnly, ChildAsNobody)
+{
+    const QString root = qEnvironmentVariable("ZELKO_RO_ROOT");
+    if (root.isEmpty())
+        GTEST_SKIP() << "started by ReadOnly.AnotherUsersProject only";
+    read_only_checks(root, root + "projects/a/a.prj");
+}
+
+TEST(ReadOnly, AnotherUsersProject)
+{
+    TempInstall inst;
+    write_program(inst.file("engine.dll"), FAKE_ENGINE);
+    fx_write(inst.file("temp/ok_next"), "");
+    const QString project = inst.file("projects/a/a.prj");
+    QDir().mkpath(inst.file("projects/a"));
+    fx_write(project, fx_project({fx_record("Cam", 0), fx_record("V", 11)}, {"", ""}));
+    fx_write(project_col_path(project), QByteArray(COL_FILE_SIZE, '\0'));
+    const auto all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                     QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    if (::geteuid() != 0) {
+        // A normal user already: the project is made read-only for real.
+        QFile::setPermissions(project, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        read_only_checks(inst.root, project);
+        return;
+    }
+    // As root: the installation is open to everyone (as the user's own
+    // would be to them), the project folder and file stay root's, and the
+    // checks run as nobody.
+    QFile::setPermissions(inst.root, all | QFileDevice::WriteGroup | QFileDevice::WriteOther);
+    QFile::setPermissions(inst.file("temp"), all | QFileDevice::WriteGroup | QFileDevice::WriteOther);
+    QFile::setPermissions(inst.file("projects"), all);
+    QFile::setPermissions(inst.file("projects/a"), all);
+    QFile::setPermissions(inst.file("engine.dll"), all);
+    for (const QString &f : {project, project_col_path(project)})
+        QFile::setPermissions(f, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                     QFileDevice::ReadOther);
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ZELKO_RO_ROOT", inst.root);
+    env.insert("HOME", inst.file("temp"));
+    child.setProcessEnvironment(env);
+    child.setWorkingDirectory(inst.root);
+    child.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", "--",
+                            QCoreApplication::applicationFilePath(), "--gtest_filter=ReadOnly.ChildAsNobody"});
+    if (!child.waitForStarted(5000))
+        GTEST_SKIP() << "setpriv is not available";
+    child.waitForFinished(60000);
+    const QString out = QString::fromLocal8Bit(child.readAllStandardOutput() + child.readAllStandardError());
+    if (out.contains("Permission denied") && !out.contains("[ RUN"))
+        GTEST_SKIP() << "the test program cannot run as nobody here: " << out.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+    EXPECT_FALSE(out.contains("SKIPPED")) << out.toStdString();
 }

@@ -5,7 +5,10 @@
 #include <QFile>
 #include <QFileSystemWatcher>
 #include <QLockFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QTableWidget>
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
@@ -13,6 +16,8 @@
 #include "app/dialogs.h"
 #include "app/frame_ui.h"
 #include "app/mainframe.h"
+#include "app/view.h"
+#include "model/commands.h"
 #include "model/document.h"
 #include "model/launcher.h"
 #include "model/settings.h"
@@ -28,11 +33,13 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("Zelko"));
     QApplication::setApplicationName(QStringLiteral("Zelko"));
 
-    QString project, screenshot;
+    QString project, screenshot, show;
     const QStringList args = QApplication::arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--screenshot") && i + 1 < args.size())
             screenshot = args[++i];
+        else if (args[i] == QLatin1String("--show") && i + 1 < args.size())
+            show = args[++i];
         else if (project.isEmpty())
             project = args[i];
     }
@@ -83,8 +90,34 @@ int main(int argc, char **argv)
     });
 
     if (!screenshot.isEmpty()) {
-        QTimer::singleShot(500, &frame, [&] {
-            frame.grab().save(screenshot);
+        // --show opens what the picture is of: the Add Element menu, the
+        // Edit menu after a change (Undo), or the New Project dialog. The
+        // whole screen is grabbed then, so menus and dialogs are in it.
+        NewProjectDialog newProject(&frame, install + QStringLiteral("projects/"));
+        QTimer::singleShot(300, &frame, [&] {
+            QMenu *edit = frame.menu(1);
+            if (show == QLatin1String("undo")) {
+                frame.view()->list()->selectRow(0);
+                frame.runCommand(ID_SWITCH);
+            }
+            if (show == QLatin1String("add-element") || show == QLatin1String("undo")) {
+                edit->popup(frame.mapToGlobal(QPoint(60, frame.menuBar()->height())));
+                if (show == QLatin1String("add-element"))
+                    edit->setActiveAction(frame.addElementMenu()->menuAction());
+            } else if (show == QLatin1String("new-project")) {
+                newProject.move(frame.geometry().center() - QPoint(230, 80));
+                newProject.show();
+            }
+        });
+        QTimer::singleShot(show.isEmpty() ? 500 : 1500, &frame, [&] {
+            if (show.isEmpty()) {
+                frame.grab().save(screenshot);
+            } else {
+                const QRect r = frame.frameGeometry().united(QRect(frame.pos(), QSize(760, 560)));
+                QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).save(screenshot);
+            }
+            newProject.close();
+            doc.history.clear();  // a change made for the picture is not kept
             frame.close();
         });
         return app.exec();

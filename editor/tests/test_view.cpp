@@ -16,6 +16,10 @@
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QToolBar>
+#include <QStatusBar>
+#include <QScreen>
+#include <QGuiApplication>
+#include <QDir>
 #include <gtest/gtest.h>
 
 #include "app/dialogs.h"
@@ -391,4 +395,126 @@ TEST(PropertyDialogs, MenuCommandOpensTheDialogAndWritesTheRecord)
     f.frame->runCommand(ID_ASPECT);
     EXPECT_EQ(seen, (QStringList{"Please enter an integer between 5 and 12.", "still open"}));
     EXPECT_EQ(f.doc.element(0).field(F_TYPE_SETTINGS), "0/0/639/479");
+}
+
+TEST(MainFrame, StatusBarIsCurrentAfterEveryCommand)
+{
+    FrameFixture f;
+    auto status = [&] { return f.frame->statusBar()->currentMessage(); };
+    EXPECT_EQ(status(), "demo.prj: 6 elements");
+    f.selectRows({1, 2});
+    f.frame->runCommand(ID_EDIT_DELETE);
+    EXPECT_EQ(status(), "demo.prj: 4 elements");
+    // Load Resource of a one-element resource.
+    const QString res = f.inst.file("elements/one.ele");
+    fx_write(res, ";v1.0\r\n1\r\n" + fx_record("Extra", 11).toLatin1() + "\r\n@0\r\n");
+    f.selectRows({});
+    f.ui.script.files = {res};
+    f.frame->runCommand(ID_LOAD_RESOURCE);
+    EXPECT_EQ(status(), "demo.prj: 5 elements");
+    f.ui.script.files = {f.inst.file("projects/demo/copy.prj")};
+    f.frame->runCommand(ID_FILE_SAVE_AS);
+    EXPECT_EQ(status(), "copy.prj: 5 elements");
+    EXPECT_EQ(f.frame->windowTitle(), "copy.prj - Zelko");
+    f.frame->runCommand(ID_EDIT_UNDO);
+    EXPECT_EQ(status(), "copy.prj: 4 elements");
+}
+
+TEST(MainFrame, LoadResourceChecksTheElementCount)
+{
+    FrameFixture f;
+    struct Case {
+        const char *count;
+        bool loads;
+    } cases[] = {{"0", false}, {"2", false}, {"-1", false}, {"1", true}};
+    for (const Case &c : cases) {
+        const QString res = f.inst.file("elements/r.ele");
+        fx_write(res, ";v1.0\r\n" + QByteArray(c.count) + "\r\n" + fx_record("Extra", 11).toLatin1() + "\r\n@0\r\nb\r\n");
+        f.ui.script.messages.clear();
+        f.ui.script.files = {res};
+        f.selectRows({});
+        const int before = f.doc.count();
+        f.frame->runCommand(ID_LOAD_RESOURCE);
+        EXPECT_EQ(f.doc.count(), before + (c.loads ? 1 : 0)) << c.count;
+        EXPECT_EQ(f.ui.script.messages, c.loads ? QStringList() : QStringList{"Resource file corrupted!"}) << c.count;
+        EXPECT_EQ(f.doc.modifications, c.loads ? 1 : 0) << c.count;
+    }
+}
+
+TEST(MainFrame, WindowRectangleFirstStartAndRestore)
+{
+    {   // First start: no rectangle lines; a comfortable size, centred on the screen.
+        FrameFixture f;
+        const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+        EXPECT_GE(f.frame->width(), 640);
+        EXPECT_LE(std::abs(f.frame->geometry().center().x() - avail.center().x()), 2);
+    }
+    {   // A saved rectangle comes back, placed before the project is loaded.
+        TempInstall inst;
+        fx_write(inst.file("temp/settings.ini"), "\r\n40\r\n50\r\n740\r\n450\r\n0\r\n\r\n\r\n\r\n\r\n");
+        EditorSettings s = settings_read(inst.root, 4000, 4000);
+        EXPECT_TRUE(s.rectFromFile);
+        TestUi ui;
+        CMyZelkoproDoc doc(s, ui);
+        EngineLauncher launcher(doc);
+        CMainFrame frame(s, doc, ui, launcher);
+        frame.placeWindow();
+        frame.show();
+        doc.startDocument();  // the loader captures the rectangle: it must be the placed one
+        EXPECT_EQ(s.right - s.left, frame.frameGeometry().width());
+        EXPECT_EQ(frame.width(), 700);
+        EXPECT_EQ(frame.height(), 400);
+        frame.exitDone = true;
+    }
+    // The rectangle rules: all zero, and a right edge past the screen.
+    EditorSettings z;
+    settings_fix_rect(z, 1024, 768);
+    EXPECT_EQ(QRect(QPoint(z.left, z.top), QPoint(z.right, z.bottom)), QRect(QPoint(1, 1), QPoint(639, 479)));
+    EditorSettings w;
+    w.left = 10, w.top = 10, w.right = 5000, w.bottom = 300;
+    settings_fix_rect(w, 1024, 768);
+    EXPECT_EQ(w.right, 1023);
+}
+
+TEST(MainFrame, RecentFilesBelongToTheInstallation)
+{
+    FrameFixture f;
+    // The list lives in the installation's zelko.ini.
+    EXPECT_EQ(f.frame->installProfile().file(), f.inst.file("zelko.ini"));
+    f.frame->addRecentFile(f.project);
+    EXPECT_TRUE(QString::fromLatin1(fx_read(f.inst.file("zelko.ini"))).contains("demo.prj"));
+    // Another installation's project is opened only when the user agrees.
+    TempInstall other;
+    const QString foreign = other.file("projects/x/x.prj");
+    QDir().mkpath(other.file("projects/x"));
+    fx_write(foreign, fx_project({fx_record("Cam", 0)}, {""}));
+    fx_write(project_col_path(foreign), QByteArray(COL_FILE_SIZE, '\0'));
+    f.frame->addRecentFile(foreign);
+    f.ui.script.answers = {false};
+    f.frame->openRecent(0);
+    EXPECT_TRUE(f.ui.script.last().startsWith("This project lies outside this installation"));
+    EXPECT_EQ(f.doc.path, f.project);
+    f.ui.script.answers = {true};
+    f.frame->openRecent(0);
+    EXPECT_EQ(f.doc.path, foreign);
+    // Once chosen, its folder is one of the user's: no question the next time.
+    f.frame->openRecent(1);
+    f.ui.script.messages.clear();
+    f.frame->openRecent(f.frame->recentFiles().indexOf(foreign));
+    EXPECT_EQ(f.doc.path, foreign);
+    EXPECT_TRUE(f.ui.script.messages.isEmpty());
+}
+
+TEST(Help, CommandsPageListsEveryCommandWithItsKeys)
+{
+    const QString page = QString::fromUtf8(fx_read(QStringLiteral(ZELKO_SOURCE) + "/docs/manual/commands.html"));
+    ASSERT_FALSE(page.isEmpty());
+    for (const CommandInfo &c : command_table()) {
+        if (c.id == ID_SEPARATOR || c.id == ID_FILE_MRU)
+            continue;
+        const QString text = QString::fromLatin1(c.text).section('\t', 0, 0).remove('&');
+        const QString keys = QString::fromLatin1(c.keys).replace(';', ", ");
+        EXPECT_TRUE(page.contains("<td>" + text + "</td><td>" + keys + "</td>") || c.id == ID_EDIT_DELETE)
+            << text.toStdString() << " " << keys.toStdString();
+    }
 }

@@ -321,7 +321,11 @@ void window_keys_save(uint8_t* out) {
 }
 
 void window_keys_restore(const uint8_t* in) {
-  for (int32_t i = 0; i < SDL_NUM_SCANCODES; ++i) WIN.held[i] = (uint8_t)(WIN.held[i] && in[i]);
+  for (int32_t i = 0; i < SDL_NUM_SCANCODES; ++i) {
+    uint8_t held = (uint8_t)(WIN.held[i] && in[i]);
+    WIN.key_changes += held != WIN.held[i];  // a recording sees the keys let go here
+    WIN.held[i] = held;
+  }
 }
 
 void window_key_inject(int32_t scan_code, int32_t down) {

@@ -282,7 +282,7 @@ int32_t headless_main(int argc, char** argv) {
   if (watchdog_stopped()) status = 5;  // a brain did not finish: the run was stopped
   TESTRUN.options = TestRunOptions{};
   quality_save();
-  net_session_close();
+  netrun_close();
   if (shown) display_stop();
   if (HL.window) window_destroy();
   engine_memory_free();

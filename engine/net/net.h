@@ -107,6 +107,10 @@ int32_t netrun_open(void);
 // Headless network runs keep 30 steps a second so that the machines meet
 // in time; call before every step.
 void netrun_pace(int32_t step);
+// Ends the run's session; a session opened by the options reports on
+// stderr: "NETWORK: machine M started at T ms, sent S bytes, received R
+// bytes" (wall-clock start of the first step; UDP bytes).
+void netrun_close(void);
 
 // ---- localsession.cpp ----------------------------------------------------------
 // engine.dll --local-session N ...: a host and N-1 joiners on this machine;

@@ -18,7 +18,7 @@
 #include "platform/window.h"
 
 enum { NETRUN_NONE = 0, NETRUN_HOST = 1, NETRUN_JOIN = 2, NETRUN_ESC = 1 };
-enum { NETRUN_JOIN_TRIES_MS = 15000, NETRUN_JOIN_TRY_MS = 1000, NETRUN_STEPS_PER_SECOND = 30 };
+enum { NETRUN_JOIN_TRIES_MS = 15000, NETRUN_JOIN_TRY_MS = 3000, NETRUN_STEPS_PER_SECOND = 30 };
 
 struct NetRun {
   int32_t role;              // NETRUN_*
@@ -26,10 +26,11 @@ struct NetRun {
   uint16_t port;
   int32_t machine;           // --machine N, -1 when not given
   uint64_t start;            // clock count at the first paced step
+  int64_t started_ms;        // wall clock at the first step (for the report)
   int32_t stopping;          // 1 once a stop request was turned into Esc
   char name[201];            // --net-name: the hosted session's name, "" the computer's
 };
-static NetRun NETRUN = {NETRUN_NONE, "", NET_DEFAULT_PORT, -1, 0, 0, ""};
+static NetRun NETRUN = {NETRUN_NONE, "", NET_DEFAULT_PORT, -1, 0, 0, 0, ""};
 
 static int32_t netrun_bad(const char* name, const char* value) {
   fprintf(stderr, "HEADLESS: bad value for %s: \"%s\"\n", name, value ? value : "");
@@ -115,11 +116,26 @@ void netrun_pace(int32_t step) {
   }
   if (!ENGINE.headless || !NET.active) return;
   uint64_t f = clock_frequency();
-  if (step <= 1 || !NETRUN.start) NETRUN.start = clock_counter();
+  if (step <= 1 || !NETRUN.start) {
+    NETRUN.start = clock_counter();
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    NETRUN.started_ms = (int64_t)now.tv_sec * 1000 + now.tv_nsec / 1000000;
+  }
   uint64_t due = NETRUN.start + (uint64_t)(step - 1) * f / NETRUN_STEPS_PER_SECOND;
   for (uint64_t now = clock_counter(); now < due; now = clock_counter()) {
     uint64_t left_us = (due - now) * 1000000 / f;
     struct timespec pause = {0, (long)(left_us > 2000 ? 2000000 : left_us * 1000)};
     nanosleep(&pause, 0);
   }
+}
+
+void netrun_close(void) {
+  if (NETRUN.role != NETRUN_NONE && NET.session) {
+    uint32_t sent, received;
+    netsession_traffic(NET.session, &sent, &received);
+    fprintf(stderr, "NETWORK: machine %d started at %lld ms, sent %u bytes, received %u bytes\n",
+            (int)NET.machine, (long long)NETRUN.started_ms, (unsigned)sent, (unsigned)received);
+  }
+  net_session_close();
 }

@@ -612,6 +612,15 @@ uint16_t netsession_port(NetSession* s) {
   return a.port;
 }
 
+void netsession_traffic(NetSession* s, uint32_t* sent, uint32_t* received) {
+  *sent = *received = 0;
+  if (!s) return;
+  std::lock_guard<std::mutex> g(s->lock);
+  if (!s->host) return;
+  *sent = s->host->totalSentData;
+  *received = s->host->totalReceivedData;
+}
+
 void netsession_timeout(NetSession* s, uint32_t limit, uint32_t minimum, uint32_t maximum) {
   if (!s) return;
   std::lock_guard<std::mutex> g(s->lock);

@@ -74,6 +74,8 @@ int32_t netsession_player(NetSession* s);       // this machine's player number
 int32_t netsession_is_host(NetSession* s);      // 1 host, 0 not
 int32_t netsession_player_count(NetSession* s); // players known, this one included
 uint16_t netsession_port(NetSession* s);        // the port a host listens on
+// UDP bytes this machine has sent and received in the session so far.
+void netsession_traffic(NetSession* s, uint32_t* sent, uint32_t* received);
 // ENet's dead-peer timing for every connection, current and later
 // (limit, minimum and maximum in milliseconds; 0 keeps ENet's default).
 void netsession_timeout(NetSession* s, uint32_t limit, uint32_t minimum, uint32_t maximum);

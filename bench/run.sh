@@ -29,12 +29,14 @@ export ZELKO_ROOT_DIR="$PWD/build/zelko"
 round() {
   local tree=$1 suffix=$2 root=$ZELKO_ROOT_DIR
   [ -n "$suffix" ] && root="$(cd "$tree/../zelko" && pwd)"
-  for prog in bench_zelko bench_lua54 bench_luajit; do
-    if [ -x "$tree/bench/$prog" ]; then ZELKO_ROOT_DIR="$root" ZELKO_BENCH_REPEATS=1 "$tree/bench/$prog"; fi
-  done
-  for part in bench/*/run-part.sh; do
-    ZELKO_ROOT_DIR="$root" bash "$part" "$tree"
-  done | sed "s/^\(BENCH [^ ]* [^ ]*\)/\1$suffix/"
+  {
+    for prog in bench_zelko bench_lua54 bench_luajit; do
+      if [ -x "$tree/bench/$prog" ]; then ZELKO_ROOT_DIR="$root" ZELKO_BENCH_REPEATS=1 "$tree/bench/$prog"; fi
+    done
+    for part in bench/*/run-part.sh; do
+      ZELKO_ROOT_DIR="$root" bash "$part" "$tree"
+    done
+  } | sed "s/^\(BENCH [^ ]* [^ ]*\)/\1$suffix/"
 }
 
 for r in $(seq "$ROUNDS"); do

@@ -28,6 +28,7 @@
 #include "render/frame.h"
 #include "render/pcx.h"
 #include "render/scene.h"
+#include "replay/replay.h"
 #include "text/files.h"
 #include "ui/panel.h"
 #include "brain/builtins/state.h"
@@ -61,13 +62,13 @@ void multilevel_globals_read(void) {
   memset(BLOCKS.globals, 0, GLOBALS_COUNT * sizeof(int32_t));
   int32_t size = 0;
   uint8_t* bytes = bytes_read_whole(name, &size);
-  if (bytes) {
-    int32_t n = size < GLOBVARS_BYTES ? size : GLOBVARS_BYTES;
-    for (int32_t g = 0; g < n / 4; ++g)
-      BLOCKS.globals[g] = (int32_t)((uint32_t)bytes[4 * g] | (uint32_t)bytes[4 * g + 1] << 8 |
-                                    (uint32_t)bytes[4 * g + 2] << 16 | (uint32_t)bytes[4 * g + 3] << 24);
-    bytes_free(bytes);
+  int32_t n = !bytes ? 0 : size < GLOBVARS_BYTES ? size : GLOBVARS_BYTES;
+  for (int32_t g = 0; g < GLOBVARS_BYTES / 4; ++g) {
+    int32_t v = g >= n / 4 ? 0 : (int32_t)((uint32_t)bytes[4 * g] | (uint32_t)bytes[4 * g + 1] << 8 |
+                                           (uint32_t)bytes[4 * g + 2] << 16 | (uint32_t)bytes[4 * g + 3] << 24);
+    BLOCKS.globals[g] = replay_value(RV_GLOBVARS, v);  // a replay's are the recorded ones
   }
+  bytes_free(bytes);
   text_release(name);
 }
 
@@ -198,6 +199,7 @@ static void level_pictures(int32_t level, text* loading, text* complete) {
 
 static void level_loop(void) {
   for (int32_t i = 0; i < PRE_TICKS && !watchdog_stopped(); ++i) brain_tick();
+  replay_frame_begin();  // the first frame and the redraw requests, as drawing changes
   SURFACE.suppress_flip = 1;
   frame_draw();
   SURFACE.suppress_flip = 0;
@@ -206,6 +208,7 @@ static void level_loop(void) {
     int32_t* slot = BLOCKS.slots + i * SLOT_WORDS;
     if ((slot[W_STATUS] & STATUS_ON) && shows_frame(slot)) slot[W_AREA_LEFT] = FRAME_REDRAW;
   }
+  replay_frame_end();
   uint32_t deadline = timer_ticks() + STEP_TICKS;
   for (;;) {
     if (watchdog_stopped()) {  // a brain did not finish: the game ends
@@ -213,11 +216,13 @@ static void level_loop(void) {
       ENGINE.exit_request = -3;
       break;
     }
+    replay_step_begin();
     pump_messages();  // the typed-character queue is left alone: no Esc here
     race_update();
     collision_pass();
     joystick_poll();
     brain_tick();
+    replay_step_end();
     // Closing the window ends the game as the brains' exit to the system does.
     if (TEXTRT.window_closed) ENGINE.exit_request = -3;
     if (ENGINE.exit_request != -1) break;
@@ -231,14 +236,18 @@ static void level_loop(void) {
     }
     wait_until(deadline);
     deadline += STEP_TICKS;
+    replay_frame_begin();
     frame_draw();
+    replay_frame_end();
   }
+  replay_loop_end();
 }
 
 void multilevel_play_level(const text* level_path) {
   text* p = text_new();
   text_copy(p, level_path);
   int32_t level = ENGINE.exit_request;
+  replay_level_begin(MULTILEVEL.levels_played + 1);  // --record / --replay of stand-alone play
   flush_input();
   wait_mouse_release();
   multilevel_globals_read();
@@ -330,6 +339,7 @@ void multilevel_play_level(const text* level_path) {
   text_release(loading);
   text_release(state);
   text_release(p);
+  replay_run_end();
 }
 
 void multilevel_run(void) {

@@ -68,6 +68,11 @@ void replay_step_begin(void) {
 void replay_step_end(void) {
   REPLAY.in_step = 0;
   if (REPLAY.tracing) trace_step(REPLAY.step);
+  // Stand-alone play has no step limit: a replayed level ends with its
+  // recording, as the player's closing the window ended it then.
+  if (REPLAY.mode == REPLAY_PLAYING && ENGINE.standalone && REPLAY.step >= replay_steps() &&
+      ENGINE.exit_request == -1)
+    ENGINE.exit_request = -3;
 }
 
 void replay_loop_end(void) {

@@ -1,5 +1,6 @@
 // options.cpp -- the replay family's command-line options and the opening
 // of the recording, the replay and the trace before a run.
+#include <stdio.h>
 #include <string.h>
 
 #include "core/dispatch.h"
@@ -25,14 +26,14 @@ int32_t replay_option(int argc, char** argv, int* i) {
   return 1;
 }
 
-// Takes --record FILE and --no-record out of a command line (they may come
-// with a plain engine start, the editor's); returns the arguments left.
+// Takes the replay options out of a command line (they may come with a
+// plain engine start: the editor's, stand-alone play's); returns the
+// arguments left.
 int replay_plain_options(int argc, char** argv) {
   int kept = 1;
   for (int i = 1; i < argc; ++i) {
-    int32_t ours = !strcmp(argv[i], "--record") || !strcmp(argv[i], "--no-record");
     int at = i;
-    if (ours && replay_option(argc, argv, &i) == 1) continue;
+    if (replay_option(argc, argv, &i) == 1) continue;
     i = at;
     argv[kept++] = argv[i];
   }
@@ -71,8 +72,25 @@ int32_t replay_prepare(void) {
 }
 
 void replay_lastrun(void) {
-  if (!REPLAY_OPTIONS.record_lastrun || REPLAY_OPTIONS.no_record) return;
+  if (!REPLAY_OPTIONS.record_lastrun || REPLAY_OPTIONS.no_record || REPLAY_OPTIONS.replay) return;
   if (ENGINE.run_mode != MODE_TEST || ENGINE.standalone) return;
   if (recorder_open(REPLAY_OPTIONS.record ? REPLAY_OPTIONS.record : LASTRUN))
     REPLAY.mode = REPLAY_RECORDING;
+}
+
+void replay_level_begin(int32_t level) {
+  REPLAY.mode = REPLAY_OFF;
+  const char* base = REPLAY_OPTIONS.replay ? REPLAY_OPTIONS.replay : REPLAY_OPTIONS.record;
+  if (!ENGINE.standalone || !base || (!REPLAY_OPTIONS.replay && REPLAY_OPTIONS.no_record)) return;
+  char name[4200];
+  if (level > 1) snprintf(name, sizeof name, "%s.%d", base, (int)level);
+  else snprintf(name, sizeof name, "%s", base);
+  // A level's project is loaded later in its preparation: its sums are
+  // written when the recording closes, and not checked when it replays.
+  if (REPLAY_OPTIONS.replay) {
+    if (player_load(name, 1)) REPLAY.mode = REPLAY_PLAYING;
+  } else if (recorder_open(name)) {
+    REPLAY.mode = REPLAY_RECORDING;
+  }
+  replay_run_begin();
 }

@@ -19,7 +19,7 @@ void player_overlay_draw(void) {
   memcpy(saved, BLOCKS.panel_screen, sizeof saved);
   memset(BLOCKS.panel_screen, 0, sizeof saved);
   text* line = text_set(text_new(), "Replay step ");
-  text_append(line, text_from_int(TESTRUN.steps));
+  text_append(line, text_from_int(REPLAY.step));
   text_append_c(line, " of ");
   text_append(line, text_from_int(replay_steps()));
   int32_t x = TEXTRT.text_cursor_x, y = TEXTRT.text_cursor_y, colour = PANEL.text_colour;

@@ -16,6 +16,7 @@ enum { KEY_ROWS_MAX = 256, STEPS_WIDTH = 10 };
 static struct {
   FILE* file;
   long steps_at;                 // file offset of the header's step count
+  long sums_at;                  // file offset of the header's two sums
   int32_t steps;                 // loop steps recorded
   int32_t draws_value;           // run of random draws that saw one pump counter
   int32_t draws_count;
@@ -30,6 +31,11 @@ static struct {
   int32_t net[MAX_ELEMENTS][NET_RECORD_WORDS];  // receive records last written
 } REC;
 
+// "PROJECT-SUM\nbrain-sum BRAIN-SUM" at the file's place (eight digits each).
+static void recorder_sums(void) {
+  fprintf(REC.file, "%08x\nbrain-sum %08x", (unsigned)sums_project(), (unsigned)sums_brains());
+}
+
 int32_t recorder_open(const char* path) {
   REC.file = fopen(path, "wb");
   if (!REC.file) {
@@ -37,9 +43,10 @@ int32_t recorder_open(const char* path) {
     return 0;
   }
   // The path is for people only; cut so that the line stays readable.
-  fprintf(REC.file, "zelko-replay 1\nproject %.400s\nproject-sum %08x\nbrain-sum %08x\nengine %s\nsteps ",
-          text_cstr(ENGINE.project_path), (unsigned)sums_project(), (unsigned)sums_brains(),
-          "Zelko 3.2 replay 1");
+  fprintf(REC.file, "zelko-replay 1\nproject %.400s\nproject-sum ", text_cstr(ENGINE.project_path));
+  REC.sums_at = ftell(REC.file);
+  recorder_sums();
+  fprintf(REC.file, "\nengine %s\nsteps ", "Zelko 3.2 replay 1");
   REC.steps_at = ftell(REC.file);
   fprintf(REC.file, "%*d\nrecords\n", STEPS_WIDTH, 0);
   REC.steps = 0;
@@ -187,6 +194,10 @@ void recorder_close(void) {
   fprintf(REC.file, "end\n");
   fseek(REC.file, REC.steps_at, SEEK_SET);
   fprintf(REC.file, "%*d", STEPS_WIDTH, (int)REC.steps);
+  if (ENGINE.standalone) {  // the level's project was loaded after the file was opened
+    fseek(REC.file, REC.sums_at, SEEK_SET);
+    recorder_sums();
+  }
   fclose(REC.file);
   REC.file = 0;
 }

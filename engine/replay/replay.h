@@ -98,8 +98,8 @@ void replay_frame_end(void);   // slots is recorded, and replayed per step
 // Takes argv[*i] (and its value) when it is a replay option; 1 when taken,
 // -1 when its value is missing, 0 when it is not one of ours.
 int32_t replay_option(int argc, char** argv, int* i);
-// Takes --record FILE and --no-record out of the command line (argv is
-// compacted); returns the number of arguments left.
+// Takes the replay options out of the command line (argv is compacted; the
+// options are kept in REPLAY_OPTIONS); returns the number of arguments left.
 int replay_plain_options(int argc, char** argv);
 // After the project is loaded, before the test run: opens the replay and
 // the trace, checks that the project is the recorded one. Returns 0, or the
@@ -108,6 +108,10 @@ int32_t replay_prepare(void);
 // At the start of a test run started by the editor: records it to
 // temp/lastrun.rep (or the --record file) unless --no-record was given.
 void replay_lastrun(void);
+// Stand-alone play: every level is a run of its own. Level n (1, 2, ... in
+// the order played) records to, or replays from, the --record / --replay
+// file, with "." and n after its name from the second level on.
+void replay_level_begin(int32_t level);
 // Steps in the replay being played (0 when none).
 int32_t replay_steps(void);
 // 1 when the player met a record that did not fit the run.

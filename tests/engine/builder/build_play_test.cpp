@@ -269,6 +269,26 @@ TEST_F(BuildPlay, BuiltCopyPlaysLevelsByTheExitRequest) {
   testenv_write(out + "multilev.ini", list);
 }
 
+TEST_F(BuildPlay, PlayRecordsEachLevelAndReplaysItFromTheRecording) {
+  // Recorded with level 1 exiting to level 3; replayed with a globvars.dat
+  // that says otherwise: the levels take the recorded globals, so level 3
+  // is played again and the game leaves what it left then.
+  auto run = [&](const std::string& preset, const std::string& options) {
+    testenv_write(out + "globvars.dat", preset);
+    testenv_remove_tree(out + "quality.dat");
+    return testenv_run(out, "/bin/sh", {"-c", "./zelkoexe.exe " + options + " 2> play.log"}, {}, 120);
+  };
+  ASSERT_EQ(run(globvars({{7, 3}, {6, -1}, {100, 12345}}), "--record play.rep"), 0);
+  std::string recorded = testenv_read(out + "globvars.dat");
+  EXPECT_EQ(global_at(recorded, 6), 43) << "level 3 was played";
+  EXPECT_EQ(testenv_read(out + "play.rep").rfind("zelko-replay 1\n", 0), 0u);
+  EXPECT_TRUE(testenv_exists(out + "play.rep.2")) << "the second level played";
+  EXPECT_FALSE(testenv_exists(out + "play.rep.3"));
+  ASSERT_EQ(run(globvars({{7, -3}, {6, -1}, {100, 999}}), "--replay play.rep"), 0);
+  EXPECT_EQ(testenv_read(out + "globvars.dat"), recorded);
+  for (const char* f : {"play.rep", "play.rep.2"}) testenv_remove_tree(out + f);
+}
+
 TEST_F(BuildPlay, CopyWithoutItsFirstLevelReportsIt) {
   std::string copy = tree + "nofirst/";
   testenv_write(copy + "zelkoexe.exe", testenv_read(out + "zelkoexe.exe"));

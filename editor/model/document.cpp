@@ -280,8 +280,14 @@ void CMyZelkoproDoc::startDocument(const QString &argPath)
             owner = settings.projectPath;
         const QFileInfo backup(tempDir() + QStringLiteral("backup.prj"));
         if (backup.exists() && QFileInfo::exists(owner)) {
-            restored = backup.lastModified().toString(QStringLiteral("HH:mm"));
-            restore(owner);
+            bool a = false, b = false, c = false, d = false;
+            const bool same = read_all(owner, &a) == read_all(backup.filePath(), &b) &&
+                              read_all(project_col_path(owner), &c) ==
+                                  read_all(tempDir() + QStringLiteral("backup.col"), &d);
+            if (!same) {  // only a file that holds more than its last save is put back, and said so
+                restored = backup.lastModified().toString(QStringLiteral("HH:mm"));
+                restore(owner);
+            }
             chosen = owner;
         } else {
             chosen = defaultProject();

@@ -10,8 +10,10 @@
 //   0x44400000  code area: guard page, CODE_AREA_BYTES, guard page
 //   0x4C000000  end of the engine's fixed range
 //
-// The range lies below the program and its heap and far below the shared
-// libraries, and above the shadow memory of the address sanitizer.
+// The range lies well clear of the program and its heap (near the bottom
+// of the address space; at 0x56... for a position-independent build) and of
+// the shared libraries near the top, and above the shadow memory of the
+// address sanitizer (below 0x40000000).
 #pragma once
 #include <stdint.h>
 

@@ -115,3 +115,31 @@ TEST(Program, AfterAKillTheLastProjectIsRestoredAndOpensAgain)
     EXPECT_TRUE(err.contains("The project was restored from its backup of ")) << err.toStdString();
     EXPECT_EQ(settings_read(inst.root, 4000, 4000).projectPath, prj);
 }
+
+TEST(Program, TheRunningEditorAnswersTheSecondOne)
+{
+    TempInstall inst;
+    QProcess first;
+    first.setProgram(QStringLiteral(ZELKO_EDITOR_BIN));
+    first.setWorkingDirectory(inst.root);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_CONFIG_HOME", inst.root + "config");
+    first.setProcessEnvironment(env);
+    first.start();
+    ASSERT_TRUE(first.waitForStarted());
+    QElapsedTimer t;
+    t.start();
+    while (fx_read(inst.file("temp/crshflag.dat")) != "0\r\n" && t.elapsed() < 20000)
+        QThread::msleep(50);
+    QThread::msleep(300);
+    QString err;
+    EXPECT_EQ(run_editor(inst.root, {}, 10000, &err), 3);
+    // The running editor takes the request (and comes to the front).
+    t.restart();
+    while (QFile::exists(inst.file("temp/editor.raise")) && t.elapsed() < 5000)
+        QThread::msleep(50);
+    EXPECT_FALSE(QFile::exists(inst.file("temp/editor.raise")));
+    first.kill();
+    first.waitForFinished();
+}

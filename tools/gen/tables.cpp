@@ -1,5 +1,6 @@
 // tables.cpp -- writes the engine's lookup tables into <folder>/data/:
-// sinus.bin (450 x 256 signed bytes, round((c - 128) * sin(r degrees))),
+// sinus.bin (450 x 256 signed bytes, round((c - 128) * sin(r degrees)), ties
+// away from zero),
 // sinusbig.bin (3600 int32, round(sin(k/8 degrees) * 32768)), atan.bin
 // (720 int32, round(tan(k/8 degrees) * 1024)) and random.bin (2000 bytes
 // from a fixed-seed generator, the same on every build). Little-endian.
@@ -24,7 +25,23 @@ static void put32(std::vector<uint8_t>& out, int32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back((uint8_t)(u >> (8 * i)));
 }
 
-static double sin_deg(double d) { return sin(d * PI / 180.0); }
+// Sine of k / 8 degrees. The angle is reduced to the first quadrant in whole
+// eighths of a degree, so the values whose sine is exactly 0, 1/2 or 1 come
+// out exact: a tie such as 127 x sin(30 degrees) = 63.5 then rounds away
+// from zero like every other tie, where sin(pi / 6) in floating point lies
+// just below 1/2 and rounded toward zero.
+static double sin_eighths(long k) {
+  long turn = 8 * 360;
+  k %= turn;
+  if (k < 0) k += turn;
+  double sign = 1;
+  if (k >= turn / 2) { k -= turn / 2; sign = -1; }   // 180..360 degrees: minus
+  if (k > turn / 4) k = turn / 2 - k;                  // 90..180: mirrored
+  if (k == 0) return 0;
+  if (k == 8 * 30) return sign * 0.5;
+  if (k == 8 * 90) return sign;
+  return sign * sin(k * PI / (8 * 180.0));
+}
 
 int main(int argc, char** argv) {
   if (argc < 2) {
@@ -38,13 +55,13 @@ int main(int argc, char** argv) {
   std::vector<uint8_t> sine;
   for (int r = 0; r < 450; ++r)
     for (int c = 0; c < 256; ++c) {
-      long v = lround((c - 128) * sin_deg(r));
+      long v = lround((c - 128) * sin_eighths(8L * r));  // ties away from zero
       if (v > 127) v = 127;  // only column 0 at 270 degrees would reach 128
       sine.push_back((uint8_t)(int8_t)v);
     }
 
   std::vector<uint8_t> sine_big;
-  for (int k = 0; k < 3600; ++k) put32(sine_big, (int32_t)lround(sin_deg(k / 8.0) * 32768.0));
+  for (int k = 0; k < 3600; ++k) put32(sine_big, (int32_t)lround(sin_eighths(k) * 32768.0));
 
   std::vector<uint8_t> atan_table;
   for (int k = 0; k < 720; ++k) put32(atan_table, (int32_t)lround(tan(k / 8.0 * PI / 180.0) * 1024.0));

@@ -229,4 +229,27 @@ TEST(HeadlessBrains, MotionBuiltInsAfterARun) {
   testenv_remove_tree(tree);
 }
 
+// The whole-degree table at the headings whose sine is 1/2: 127 x 1/2 rounds
+// away from zero to 64 in every such row, so speed_xz_set(e, 1280) gives
+// exactly 640 along the axis of that half.
+TEST(HeadlessBrains, CoarseHeadingsWhereTheSineIsOneHalf) {
+  struct { int degrees, vx, vz; } cases[] = {
+      {30, -640, 1100}, {60, -1100, 640}, {150, -640, -1100}, {210, 640, -1100}, {330, 640, 1100},
+  };
+  std::vector<RunElement> elements;
+  for (const auto& c : cases)
+    elements.push_back({"heading", "speed_xz_set(element,1280)\n", 1, 0, {{12, std::to_string(c.degrees)}}});
+  std::string tree = testenv_fresh_tree();
+  std::string project = runkit_write(tree, elements);
+  Dump dump;
+  ASSERT_EQ(runkit_run(tree, {"--headless", "--project", project, "--steps", "1"}, &dump), 0);
+  ASSERT_TRUE(dump.read);
+  ASSERT_EQ(dump.elements.size(), elements.size());
+  for (size_t k = 0; k < elements.size(); ++k) {
+    EXPECT_EQ(dump.elements[k].velocity[0], cases[k].vx) << cases[k].degrees << " degrees";
+    EXPECT_EQ(dump.elements[k].velocity[2], cases[k].vz) << cases[k].degrees << " degrees";
+  }
+  testenv_remove_tree(tree);
+}
+
 }  // namespace

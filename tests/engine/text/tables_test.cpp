@@ -20,20 +20,35 @@ static int32_t le32(const std::string& s, size_t i) {
                    (uint32_t)(uint8_t)s[i + 3] << 24);
 }
 
-// Each entry is the stated formula rounded to the nearest integer.
+// The formula in long double, rounded to the nearest integer with ties away
+// from zero. Only an exact tie (the products with sin = 1/2) comes within
+// 1e-9 of a half; it is taken as the exact half it is.
+static long nearest(long double x) {
+  long double below = floorl(x);
+  if (fabsl(x - below - 0.5L) < 1e-9L) return x > 0 ? (long)below + 1 : (long)below;
+  return lroundl(x);
+}
+
+static const long double PI_L = 3.14159265358979323846264338327950288L;
+
+// Every entry is its formula rounded, checked against the high-precision
+// reference above.
 TEST(GeneratedTables, MatchTheirFormulas) {
   std::string sine = data_file("sinus.bin");
   ASSERT_EQ(sine.size(), 115200u);
   for (int r = 0; r < 450; ++r)
     for (int c = 0; c < 256; ++c) {
-      double exact = (c - 128) * sin(r * PI / 180.0);
-      int v = (int8_t)sine[r * 256 + c];
-      if (exact > 127.5) {  // the one value past a byte
-        ASSERT_EQ(v, 127) << "row " << r;
-      } else {
-        ASSERT_LE(fabs(v - exact), 0.5 + 1e-9) << "row " << r << " column " << c;
-      }
+      long want = nearest((c - 128) * sinl(r * PI_L / 180));
+      if (want == 128) want = 127;  // the one value past a byte: row 270, column 0
+      ASSERT_EQ((int8_t)sine[r * 256 + c], want) << "row " << r << " column " << c;
     }
+  // Ties round away from zero in every row where sin is 1/2 or -1/2.
+  const int half_rows[] = {30, 150, 210, 330, 390};
+  for (int r : half_rows) {
+    EXPECT_EQ((int8_t)sine[r * 256 + 129], r == 210 || r == 330 ? -1 : 1) << "row " << r << ": 1 x sin";
+    EXPECT_EQ((int8_t)sine[r * 256 + 1], r == 210 || r == 330 ? 64 : -64) << "row " << r << ": -127 x sin";
+  }
+  EXPECT_EQ((int8_t)sine[270 * 256 + 0], 127);
   // The lookup rules: (row d, column 1) is -127 sin d, (row d+90, column 255) 127 cos d.
   EXPECT_EQ((int8_t)sine[90 * 256 + 1], -127);
   EXPECT_EQ((int8_t)sine[(0 + 90) * 256 + 255], 127);
@@ -41,14 +56,13 @@ TEST(GeneratedTables, MatchTheirFormulas) {
 
   std::string big = data_file("sinusbig.bin");
   ASSERT_EQ(big.size(), 14400u);
-  for (int k = 0; k < 3600; ++k)
-    ASSERT_LE(fabs(le32(big, 4 * k) - sin(k / 8.0 * PI / 180.0) * 32768.0), 0.5 + 1e-9) << k;
+  for (int k = 0; k < 3600; ++k) ASSERT_EQ(le32(big, 4 * k), nearest(sinl(k * PI_L / 1440) * 32768)) << k;
   EXPECT_EQ(le32(big, 4 * 720), 32768);  // sin 90 degrees
 
   std::string atan_table = data_file("atan.bin");
   ASSERT_EQ(atan_table.size(), 2880u);
   for (int k = 0; k < 720; ++k) {
-    ASSERT_LE(fabs(le32(atan_table, 4 * k) - tan(k / 8.0 * PI / 180.0) * 1024.0), 0.5 + 1e-9) << k;
+    ASSERT_EQ(le32(atan_table, 4 * k), nearest(tanl(k * PI_L / 1440) * 1024)) << k;
     if (k > 0) {
       ASSERT_GE(le32(atan_table, 4 * k), le32(atan_table, 4 * k - 4)) << "increasing at " << k;
     }

@@ -14,6 +14,7 @@ PACKAGES=(
   libsdl2-dev:i386 libopenal-dev:i386 libenet-dev:i386 libepoxy-dev:i386 libgtest-dev:i386
   libassimp-dev:i386 libstb-dev:i386 libx11-dev:i386 libgl1-mesa-dri:i386 libglx-mesa0:i386 libegl-mesa0:i386
   liblua5.4-dev:i386 libluajit-5.1-dev:i386
+  libavformat-dev:i386 libavcodec-dev:i386 libswscale-dev:i386 libswresample-dev:i386 libavutil-dev:i386
   qt6-base-dev libgtest-dev xvfb xauth xdotool fonts-dejavu-core python3 bc
   clang-14 libclang-rt-14-dev
 )

@@ -5,6 +5,7 @@
 #include "render/camera.h"
 #include "render/display.h"
 #include "render/layer2d.h"
+#include "media/movie.h"
 #include "render/scene.h"
 #include "platform/gl.h"
 #include "platform/surface.h"
@@ -176,6 +177,14 @@ __attribute__((weak)) void frame_sound_update(void) {}
 __attribute__((weak)) void frame_sound_commit(void) {}
 __attribute__((weak)) void frame_debug_draw(void) {}
 
+// The background video of play_task over the finished picture.
+static void frame_video_draw(void) {
+  int32_t pitch = 0;
+  uint16_t* back = surface_lock(&pitch);
+  if (back) movie_task_draw(back, pitch);
+  surface_unlock();
+}
+
 void frame_draw(void) {
   if (ENGINE.window_active != 1) return;
   frame_update_scene();
@@ -218,6 +227,7 @@ void frame_draw(void) {
     SCENE.frames_drawn++;
   }
   layer2d_overlay_pass();
+  frame_video_draw();
   frame_debug_draw();
   debug_watch_draw();
   replay_overlay();  // a window replay's step counter

@@ -42,6 +42,8 @@ extern VideoSettings VIDEO;
 void video_settings_reset(void);
 // Closes the background video window, if any (end of a run, stop_task).
 void video_close(void);
+// 1 while any key, mouse button or joystick button is held (events pumped).
+int32_t state_any_input_held(void);
 
 // Call points of the sound family (empty defaults): the listener volume in
 // hundredths of a decibel, and the hearer element index.

@@ -10,6 +10,7 @@
 #include "core/engine.h"
 #include "core/testrun.h"
 #include "media/joystick.h"
+#include "media/movie.h"
 #include "platform/ports.h"
 #include "platform/process.h"
 #include "platform/watchdog.h"
@@ -36,7 +37,7 @@ void video_settings_reset(void) {
   VIDEO.times = 1;
 }
 
-void video_close(void) { VIDEO.task_playing = 0; }
+void video_close(void) { movie_task_stop(); }
 
 int32_t state_engine_get(int32_t*, int32_t, int32_t, int32_t, int32_t, int32_t) {
   return TESTRUN.engine_value;
@@ -54,8 +55,7 @@ int32_t state_exemode(int32_t*, int32_t mask, int32_t, int32_t, int32_t, int32_t
 
 // ---- pause and saving: the picture stands still, the sound is muted --------------
 
-// 1 while any key, mouse button or joystick button is held.
-static int32_t any_input_held(void) {
+int32_t state_any_input_held(void) {
   window_pump_events();
   for (int32_t vk = 1; vk < 256; ++vk)
     if (window_key_down(vk)) return 1;
@@ -95,8 +95,8 @@ int32_t state_pause(int32_t*, int32_t, int32_t, int32_t, int32_t, int32_t) {
   // A headless run has nobody to press a key: it goes straight on; so does
   // a replay, whose keys come with the next pump.
   if (!TESTRUN.options.fast && !ENGINE.headless && REPLAY.mode != REPLAY_PLAYING) {
-    while (any_input_held()) nap();
-    while (!any_input_held()) nap();
+    while (state_any_input_held()) nap();
+    while (!state_any_input_held()) nap();
   }
   hold_end(volume);
   return 0;
@@ -147,19 +147,18 @@ int32_t state_stop_task(int32_t*, int32_t, int32_t, int32_t, int32_t, int32_t) {
 }
 
 int32_t state_play_task_status(int32_t*, int32_t, int32_t, int32_t, int32_t, int32_t) {
+  VIDEO.task_playing = movie_task_playing();
   return replay_value(RV_VIDEO, VIDEO.task_playing ? -1 : 0);
 }
 
-// This build has no video decoder: a waited-for video returns at once and a
-// background one never starts (play_task_status stays 0). Both say so.
-int32_t state_routine_play(int32_t*, int32_t name, int32_t, int32_t, int32_t, int32_t) {
+// play( waits for the video (wait flag 0); play_task( starts it in the
+// background (1). A file that cannot be played gives a message.
+int32_t state_routine_play(int32_t*, int32_t name, int32_t background, int32_t, int32_t, int32_t) {
   text* path = globals_literal_text(name);
-  if (!file_exists(path))
-    fprintf(stderr, "VIDEO: [%s] file not found\n", text_cstr(path));
-  else
-    fprintf(stderr, "VIDEO: [%s] video playback not available\n", text_cstr(path));
+  int32_t ok = background ? movie_task_start(path) : movie_play(path);
+  VIDEO.task_playing = background && ok;
   text_release(path);
-  return 0;
+  return ok ? -1 : 0;
 }
 
 // ---- programs -------------------------------------------------------------------

@@ -188,4 +188,28 @@ TEST(DrawOrder, CameraFillsComeInSlotOrder) {
   }
 }
 
+// play_task's video is drawn over every frame in the play_set rectangle: the
+// sample's four colour bars on a row through it, the camera's fill around it.
+TEST(DrawOrder, BackgroundVideoShowsInItsRectangle) {
+  const Files files = {{"projects/t/sample.avi", testenv_read(std::string(ZELKO_ROOT) + "/videos/sample.avi")}};
+  RunElement full_camera = {"camera", "", 1, 0, {{2, "./cameras/default_.03d"}, {36, "0"}, {37, AREA}}};
+  RunElement player = {"player", "var n=0\nn=n+1\nif n=1\nplay_set(100,100,320,240,1)\nplay_task(\"./sample.avi\")\nendif\n"};
+  Picture p = shoot({full_camera, player}, 10, files);
+  if (!p.taken) GTEST_SKIP() << "no offscreen OpenGL here";
+  bool seen[4] = {false, false, false, false};
+  for (int x = 100; x < 420; x++) {
+    const unsigned char* c = p.at(x, 220);
+    if (c[0] > 200 && c[1] < 60 && c[2] < 60) seen[0] = true;
+    if (c[1] > 200 && c[0] < 60 && c[2] < 60) seen[1] = true;
+    if (c[2] > 200 && c[0] < 60 && c[1] < 60) seen[2] = true;
+    if (c[0] > 200 && c[1] > 200 && c[2] > 200) seen[3] = true;
+  }
+  const char* names[4] = {"red", "green", "blue", "white"};
+  for (int k = 0; k < 4; k++) EXPECT_TRUE(seen[k]) << names[k] << " bar";
+  const Rgb fill = through_565(0x18, 0x28, 0x38);
+  expect_colour(p, 50, 50, fill, "outside the video");
+  expect_colour(p, 500, 220, fill, "right of the video");
+  expect_colour(p, 200, 360, fill, "below the video");
+}
+
 }  // namespace

@@ -132,12 +132,14 @@ TEST_F(Routines, ProgramInTheWorkingFolderAndInTheBackground) {
   EXPECT_EQ(process_background_running(), 0);
 }
 
-TEST_F(Routines, VideoWithoutADecoderReturnsAtOnce) {
+TEST_F(Routines, VideoThatCannotBePlayedReturnsAfterAMessage) {
+  ENGINE.headless = 1;  // the message boxes are answered at once
   testenv_write(folder + "clip.avi", "not really a video");
   EXPECT_EQ(routine(ROUTINE_PLAY_VIDEO, lit("clip.avi"), 0), 0);
   EXPECT_EQ(routine(ROUTINE_PLAY_VIDEO, lit("clip.avi"), 1), 0);
   EXPECT_EQ(call("play_task_status"), 0);
   EXPECT_EQ(routine(ROUTINE_PLAY_VIDEO, lit("missing.avi"), 1), 0);
+  ENGINE.headless = 0;
 }
 
 TEST_F(Routines, SaveAndResumeOnlyInStandAlonePlay) {

@@ -265,7 +265,7 @@ void texted_builtin_help(void) {
     text_append_c(&body, "(");
     text_append_c(&body, fields[1] ? fields[1] : "");
     text_append_c(&body, ")");
-    if (fields[2] && *fields[2]) {
+    if (fields[2] && *fields[2] && strcmp(fields[2], "none") != 0) {
       text_append_c(&body, " gives ");
       text_append_c(&body, fields[2]);
     }

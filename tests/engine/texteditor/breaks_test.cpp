@@ -86,21 +86,24 @@ TEST_F(BrainEditBreaks, CtrlQLeavesWithoutWriting) {
 }
 
 TEST_F(BrainEditBreaks, AltHDescribesTheBuiltInUnderTheCursor) {
-  testenv_write(brain, BRAIN);
+  testenv_write(brain, std::string(BRAIN) + "hide(element)\r\n");
   testenv_write(dir + "builtins.txt",
                 "abs|value|the value without its sign|Gives the value without its sign.\r\n"
-                "debug|value|value|Shows the value at the bottom of the screen.\r\n");
+                "debug|value|value|Shows the value at the bottom of the screen.\r\n"
+                "hide|element|none|Hides the element.\r\n");
   text_set(ENGINE.data_folder, dir.c_str());
   testenv_write(dir + "temp/brainline.dat", "6\r\n");
   testing::internal::CaptureStderr();
   window_key_inject(56, 1);  // Alt held for the run
   run({sc(SC_RIGHT), sc(SC_RIGHT), sc(SC_H),               // on "debug"
-       sc(SC_END), sc(SC_LEFT), sc(SC_LEFT), sc(SC_H)});  // on "a"
+       sc(SC_END), sc(SC_LEFT), sc(SC_LEFT), sc(SC_H),    // on "a"
+       sc(SC_DOWN), sc(SC_HOME), sc(SC_H)});              // on "hide", which gives nothing
   window_key_inject(56, 0);
   std::string out = testing::internal::GetCapturedStderr();
   EXPECT_NE(out.find("debug(value) gives value|Shows the value at the bottom of the screen."), std::string::npos)
       << out;
   EXPECT_NE(out.find("'a' is no built-in function"), std::string::npos) << out;
+  EXPECT_NE(out.find("PANEL: hide(element)|Hides the element."), std::string::npos) << out;
 }
 
 }  // namespace

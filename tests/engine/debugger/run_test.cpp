@@ -94,11 +94,12 @@ TEST(DebugHeadless, SideFileConditionsAndCompileErrors) {
   ASSERT_EQ(runkit_run(tree, {"--headless", "--debug", "--project", project, "--steps", "1"}, nullptr), 0);
   EXPECT_EQ(testenv_read(tree + "temp/brainerr.dat"),
             "0 2 Unknown symbol 'q'!\r\n2 2 If...endif nesting error!\r\n");
-  // The editor's Debug command: the engine's own start (runmode.ini) with --debug.
+  // The editor's Debug command: the engine's own start (runmode.ini) with --debug
+  // (and the editor's --no-record).
   std::string ending = runkit_write(tree, {{"bad", "var x=0\nx = q\n"}, {"ender", "exit(-2)\n"}});
   testenv_write(tree + "runmode.ini", ending + "\r\n1\r\n0\r\n0\r\n0\r\n");
   testenv_remove_tree(tree + "temp/brainerr.dat");
-  ASSERT_EQ(testenv_run(tree, testenv_engine(tree), {"--debug"},
+  ASSERT_EQ(testenv_run(tree, testenv_engine(tree), {"--no-record", "--debug"},
                         {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null",
                          "ZELKO_HEADLESS=1"}, 60), 0);
   EXPECT_EQ(testenv_read(tree + "temp/brainerr.dat"), "0 2 Unknown symbol 'q'!\r\n");

@@ -51,15 +51,18 @@ static void net_announce_players(NetSession* s) {
   netdisc_announce_players(n, NETSESSION_PLAYERS_MAX - n);
 }
 
+// What a session announces of the project, taken on the main thread when
+// the session starts (a machine that becomes the host announces it later,
+// from the receive thread).
+static NetAnnouncement NET_ANNOUNCEMENT;
+
 void net_announce(const char* session_name) {
-  NetAnnouncement a;
-  memset(&a, 0, sizeof a);
+  NetAnnouncement a = NET_ANNOUNCEMENT;
   snprintf(a.session, sizeof a.session, "%s", session_name);
-  net_project_name(a.project, sizeof a.project);
-  a.identity = slot_net_identity();
-  a.players = 1;
-  a.free_places = NETSESSION_PLAYERS_MAX - 1;
-  a.port = netsession_port(NET.session);
+  int32_t n = NET.session ? netsession_player_count(NET.session) : 1;
+  a.players = n;
+  a.free_places = NETSESSION_PLAYERS_MAX - n;
+  a.port = NET.session ? netsession_port(NET.session) : 0;
   if (!netdisc_announce_start(&a))
     fprintf(stderr, "Network connection: the session cannot be announced on port %u\n",
             (unsigned)netdisc_port());
@@ -103,8 +106,13 @@ static void net_thread_main(void) {
         break;
       case NETEVENT_HOST: {
         net_notice("You have become the host\r\n");
-        std::lock_guard<std::mutex> g(NET_LOCK);
-        NET.host = -1;
+        {
+          std::lock_guard<std::mutex> g(NET_LOCK);
+          NET.host = -1;
+        }
+        char name[NETDISC_NAME_MAX + 1];
+        netdialog_computer_name(name, sizeof name);
+        net_announce(name[0] ? name : "Session");  // newcomers find the session here now
         break;
       }
       default:
@@ -120,6 +128,9 @@ void net_session_start(NetSession* session, int32_t host) {
     NET_THREAD.join();
   }
   net_state_clear();
+  memset(&NET_ANNOUNCEMENT, 0, sizeof NET_ANNOUNCEMENT);
+  net_project_name(NET_ANNOUNCEMENT.project, sizeof NET_ANNOUNCEMENT.project);
+  NET_ANNOUNCEMENT.identity = slot_net_identity();
   NET.session = session;
   NET.host = host ? -1 : 0;
   NET.active = -1;
@@ -130,11 +141,11 @@ void net_session_start(NetSession* session, int32_t host) {
 }
 
 void net_session_close(void) {
-  netdisc_announce_stop();
   if (NET_THREAD.joinable()) {
     __atomic_store_n(&NET.stop, 1, __ATOMIC_RELEASE);
     NET_THREAD.join();
   }
+  netdisc_announce_stop();  // after the thread, which may have started one
   if (NET.session) netsession_close(NET.session);
   NET.session = 0;
   NET.active = 0;

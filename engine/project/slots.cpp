@@ -125,22 +125,28 @@ static void slot_setup_element(int32_t i, text* work) {
   if (slot[W_SCALE_Z] == 0) slot[W_SCALE_Z] = 1000;
 }
 
-// Synchronised globals "12,40(2)": entries (owner << 16 | index, 0).
-static void net_globals_parse(text* work) {
-  SETUP.net_globals_count = 0;
+// Synchronised globals "12,40(2)": entries (owner << 16 | index, 0) into
+// out (GLOBALS_COUNT entries); their count.
+static int32_t net_globals_read(text* work, int32_t (*out)[2]) {
+  int32_t count = 0;
   text* item = text_new();
   int32_t n = field_count(&PROJECT.synced_globals, ',');
-  for (int32_t k = 1; k <= n && SETUP.net_globals_count < GLOBALS_COUNT; ++k) {
+  for (int32_t k = 1; k <= n && count < GLOBALS_COUNT; ++k) {
     text_copy(item, text_trim(field_get(&PROJECT.synced_globals, k, ',')));
     if (item->length == 0) continue;
     int32_t index = text_to_int(item), owner = 0;
     int32_t open = text_find(item, text_set(work, "("), 1);
     if (open > 0) owner = text_to_int(text_drop_left(item, open));
-    int32_t* e = SETUP.net_globals[SETUP.net_globals_count++];
+    int32_t* e = out[count++];
     e[0] = (int32_t)(((uint32_t)owner & 65535u) << 16 | ((uint32_t)index & 2047u));
     e[1] = 0;
   }
   text_release(item);
+  return count;
+}
+
+static void net_globals_parse(text* work) {
+  SETUP.net_globals_count = net_globals_read(work, SETUP.net_globals);
 }
 
 int32_t slot_net_identity(void) {
@@ -149,10 +155,11 @@ int32_t slot_net_identity(void) {
   // Slots past the last element are copies of the last one.
   for (int32_t i = 0; i < MAX_ELEMENTS && last >= 0; ++i)
     sum += (uint32_t)record_field_int(i < last ? i : last, F_NET_BITS);
+  static int32_t entries[GLOBALS_COUNT][2];  // the run's own entries stay untouched
   text* work = text_new();
-  net_globals_parse(work);
+  int32_t count = net_globals_read(work, entries);
   text_release(work);
-  for (int32_t k = 0; k < SETUP.net_globals_count; ++k) sum += (uint32_t)SETUP.net_globals[k][0];
+  for (int32_t k = 0; k < count; ++k) sum += (uint32_t)entries[k][0];
   return (int32_t)sum;
 }
 

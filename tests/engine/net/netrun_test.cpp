@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/net_discovery.h"
 #include "testenv.h"
 #include "../run/runkit.h"
 #include "../run/runkit.cpp"  // the project writer and dump reader of the run tests
@@ -131,12 +132,33 @@ struct Machine {
 };
 
 // Starts an engine in a fresh tree with the project and network options.
-void start(Machine& m, const std::string& project_text, const std::vector<std::string>& options) {
+void start(Machine& m, const std::string& project_text, const std::vector<std::string>& options,
+           const std::vector<std::string>& env = {}) {
   if (m.tree.empty()) m.tree = testenv_fresh_tree();
   std::vector<std::string> args = {"--headless", "--project", write_project(m.tree, project_text),
                                    "--dump", m.tree + "dump.txt"};
   args.insert(args.end(), options.begin(), options.end());
-  m.pid = testenv_start(m.tree, testenv_engine(m.tree), args);
+  m.pid = testenv_start(m.tree, testenv_engine(m.tree), args, env);
+}
+
+// A discovery port of the test's own, for this process and (the returned
+// environment entry) the engines it starts.
+std::string discovery_port() {
+  std::string port = std::to_string(free_port());
+  setenv("ZELKO_NET_DISCOVERY_PORT", port.c_str(), 1);
+  return "ZELKO_NET_DISCOVERY_PORT=" + port;
+}
+
+// The sessions this process hears on the discovery port within ms.
+std::vector<NetFound> search(int32_t ms) {
+  std::vector<NetFound> found;
+  if (!netdisc_search_open()) return found;
+  uint32_t start = netdisc_time();
+  int32_t n = 0;
+  for (int32_t ask = 1; netdisc_time() - start < (uint32_t)ms; ask = 0) n = netdisc_search_poll(ask, 50, 60000);
+  for (int32_t k = 0; k < n; ++k) found.push_back(*netdisc_found(k));
+  netdisc_search_close();
+  return found;
 }
 
 void finish(Machine& m, const char* what) {
@@ -174,11 +196,18 @@ TEST(NetworkRun, HostLeavesAndTheFirstJoinerTakesOver) {
   const std::string project = net_project(stop);
   std::string port = std::to_string(free_port()), join = "join:127.0.0.1:" + port;
   Machine host, a, b;
-  start(host, project, {"--net", "host:" + port, "--machine", "0", "--steps", "120"});
-  start(a, project, {"--net", join, "--machine", "1", "--steps", "300"});
+  std::string discovery = discovery_port();
+  start(host, project, {"--net", "host:" + port, "--machine", "0", "--steps", "120"}, {discovery});
+  start(a, project, {"--net", join, "--machine", "1", "--steps", "300"}, {discovery});
   usleep(1500 * 1000);  // b joins after a, so a has the lower player number
-  start(b, project, {"--net", join, "--machine", "2", "--steps", "300"});
+  start(b, project, {"--net", join, "--machine", "2", "--steps", "300"}, {discovery});
   finish(host, "host");
+  // The new host announces the session, at its own port, with everyone left.
+  std::vector<NetFound> found = search(1500);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_NE(found[0].a.port, std::stoi(port));
+  EXPECT_EQ(found[0].a.players, 2);
+  EXPECT_STREQ(found[0].a.project, "t");
   finish(a, "first joiner");
   finish(b, "second joiner");
   expect_agree({a.dump, b.dump}, stop, "after the host left");
@@ -187,6 +216,30 @@ TEST(NetworkRun, HostLeavesAndTheFirstJoinerTakesOver) {
   EXPECT_EQ(a.dump.globals[21], -1) << "the first joiner hosts";
   EXPECT_EQ(b.dump.globals[22], 0) << "the second does not";
   for (Machine* m : {&host, &a, &b}) testenv_remove_tree(m->tree);
+}
+
+TEST(NetworkRun, TwoHostsOnOneMachineAreBothFound) {
+  std::string discovery = discovery_port();
+  const std::string project = net_project({30, 30});
+  int one = free_port(), two = free_port();
+  Machine h1, h2;
+  start(h1, project, {"--net", "host:" + std::to_string(one), "--net-name", "One", "--steps", "60"}, {discovery});
+  start(h2, project, {"--net", "host:" + std::to_string(two), "--net-name", "Two", "--steps", "60"}, {discovery});
+  usleep(300 * 1000);
+  std::vector<NetFound> found = search(800);
+  finish(h1, "first host");
+  finish(h2, "second host");
+  ASSERT_EQ(found.size(), 2u) << "each once, though heard on two addresses";
+  if (std::string(found[0].a.session) != "One") std::swap(found[0], found[1]);
+  EXPECT_STREQ(found[0].a.session, "One");
+  EXPECT_STREQ(found[1].a.session, "Two");
+  EXPECT_EQ(found[0].a.port, one);
+  EXPECT_EQ(found[1].a.port, two);
+  EXPECT_EQ(found[0].a.identity, found[1].a.identity) << "one project";
+  EXPECT_NE(found[0].a.identity, 0);
+  EXPECT_EQ(found[0].a.players, 1);
+  EXPECT_EQ(found[0].a.free_places, 99);
+  for (Machine* m : {&h1, &h2}) testenv_remove_tree(m->tree);
 }
 
 TEST(NetworkRun, DifferentSynchronisationIsReportedOnBothSides) {

@@ -94,6 +94,10 @@ int32_t net_address_split(const char* text, char* address, int32_t capacity, uin
 // Runs the box (port: where a host listens); 1 with a session open (hosted
 // or joined), 0 cancelled.
 int32_t netbox_run(uint16_t port);
+// A question with OK and Cancel: 1 OK (also when nobody can answer), 0 Cancel.
+int32_t netbox_ask(const char* question);
+// A report with one OK.
+void netbox_report(const char* body);
 
 // ---- netrun.cpp: network play for runs started with options ------------------
 // One command-line option: 1 taken (with its value), 0 not a network

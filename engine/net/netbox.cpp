@@ -172,7 +172,7 @@ static void box_draw(void) {
   BOX.c_cancel = box_button(x1 + 2 * w + 20, y, x2, "Cancel", 1);
 }
 
-static int32_t box_ask(const char* question) {
+int32_t netbox_ask(const char* question) {
   text* q = text_set(text_new(), question);
   text* ok = text_set(text_new(), "OK");
   text* cancel = text_set(text_new(), "Cancel");
@@ -183,7 +183,7 @@ static int32_t box_ask(const char* question) {
   return answer == 1;
 }
 
-static void box_report(const char* body) {
+void netbox_report(const char* body) {
   text* t = text_set(text_new(), body);
   panel_report(t);
   text_release(t);
@@ -221,7 +221,7 @@ static void box_choose_connection(void) {
       netdisc_search_close();
       BOX.searching = 0;
     } else if (typed[0]) {
-      box_report("That is no address: ADDRESS or ADDRESS:PORT, port 1 to 65535.");
+      netbox_report("That is no address: ADDRESS or ADDRESS:PORT, port 1 to 65535.");
     }
   }
 }
@@ -240,7 +240,7 @@ static void box_edit_name(void) {
 static int32_t box_host(void) {
   NetSession* s = netsession_host("0.0.0.0", BOX.port, "unknown", NETSESSION_PLAYERS_MAX);
   if (!s) {
-    box_report("Could not host session!");
+    netbox_report("Could not host session!");
     return 0;
   }
   net_session_start(s, 1);
@@ -255,7 +255,7 @@ static int32_t box_join(void) {
   const NetFound* f = BOX.connection == CONNECTION_LAN ? netdisc_found(BOX.selected) : 0;
   if (BOX.connection == CONNECTION_LAN) {
     if (!f) return 0;
-    if (f->a.identity != BOX.own_identity && !box_ask("The host runs a different project. Join anyway?"))
+    if (f->a.identity != BOX.own_identity && !netbox_ask("The host runs a different project. Join anyway?"))
       return 0;
     snprintf(address, sizeof address, "%s", f->address);
     port = f->a.port;
@@ -270,7 +270,7 @@ static int32_t box_join(void) {
       net_session_start(s, 0);
       return 1;
     }
-    if (tool_input_idle() || !box_ask("Could not find host! Retry?")) return 0;
+    if (tool_input_idle() || !netbox_ask("Could not find host! Retry?")) return 0;
   }
 }
 
@@ -325,7 +325,7 @@ int32_t netbox_run(uint16_t port) {
     if (rows != before || ask) dirty = 1;
     if (BOX.selected >= rows) BOX.selected = -1;
     if (rows == 0 && now - BOX.last_heard >= NOTHING_HEARD_MS) {
-      if (box_ask("Could not find host! Retry?")) {
+      if (netbox_ask("Could not find host! Retry?")) {
         BOX.last_heard = netdisc_time();
       } else {
         netdisc_search_close();

@@ -174,12 +174,6 @@ int32_t net_sim_from_environment(void) {
   return 0;
 }
 
-static void net_report(const char* body) {
-  text* t = text_set(text_new(), body);
-  panel_report(t);
-  text_release(t);
-}
-
 // ZELKO_NET_ROLE answers the set-up for scripted runs: host or join at
 // ZELKO_NET_ADDRESS without showing the box. 1 with a session open.
 static int32_t net_scripted(const char* role, const char* given, const char* address, uint16_t port) {
@@ -187,12 +181,12 @@ static int32_t net_scripted(const char* role, const char* given, const char* add
   int32_t host = strcmp(role, "host") == 0;
   if (host) {
     s = netsession_host(given && *given ? address : "0.0.0.0", port, "unknown", NETSESSION_PLAYERS_MAX);
-    if (!s) net_report("Could not host session!");
+    if (!s) netbox_report("Could not host session!");
   } else if (strcmp(role, "join") == 0) {
     char login[64];
     netdialog_login_name(login, sizeof login);
     s = netsession_join(address, port, login[0] ? login : "unknown", NET_JOIN_WAIT_MS);
-    if (!s) net_report("Could not join session!");
+    if (!s) netbox_report("Could not join session!");
   }
   if (!s) return 0;
   net_session_start(s, host);
@@ -215,14 +209,7 @@ int32_t net_session_setup(void) {
   const char* role = getenv("ZELKO_NET_ROLE");
   int32_t opened = !ok ? 0 : role && *role ? net_scripted(role, given, address, port) : netbox_run(port);
   if (opened) return 1;
-  text* q = text_set(text_new(), "Could not connect, launch anyway?");
-  text* b1 = text_set(text_new(), "OK");
-  text* b2 = text_set(text_new(), "Cancel");
-  // Without anyone to ask (headless) the first button answers: the run goes
-  // on without the network.
-  int32_t answer = panel_message(q, b1, b2);
-  text_release(b2);
-  text_release(b1);
-  text_release(q);
-  return answer != 2;
+  // Without anyone to ask (headless) OK answers: the run goes on without
+  // the network.
+  return netbox_ask("Could not connect, launch anyway?");
 }

@@ -4,8 +4,6 @@
 // globals owned by each machine; a joiner leaving and coming back; the host
 // leaving; two projects whose synchronisation differs.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <string>
@@ -19,19 +17,6 @@
 namespace {
 
 const int32_t SPEED = 13;  // element k moves SPEED * (k + 1) along x per tick, 7 back along z
-
-// A free UDP port on loopback (the engines under test listen on it).
-int free_port() {
-  int s = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in a = {};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t n = sizeof a;
-  bind(s, (sockaddr*)&a, sizeof a);
-  getsockname(s, (sockaddr*)&a, &n);
-  close(s);
-  return ntohs(a.sin_port);
-}
 
 // Mover k, owned by machine k, moves while its own tick count is below
 // stop[k]; element 0 also publishes globals: 10 + m (owned by machine m,
@@ -102,7 +87,7 @@ TEST(LocalSession, ThreeMachinesAgreeWithAndWithoutSimulatedConditions) {
     std::string project = write_project(c.tree, net_project(stop));
     std::vector<std::string> args = {"--local-session", "3", "--project", project, "--headless",
                                      "--steps", "300", "--dump-dir", "temp/dumps",
-                                     "--port", std::to_string(free_port())};
+                                     "--port", std::to_string(testenv_free_udp_port())};
     if (*c.sim) args.insert(args.end(), {"--net-sim", c.sim});
     c.pid = testenv_start(c.tree, testenv_engine(c.tree), args);
   }
@@ -144,7 +129,7 @@ void start(Machine& m, const std::string& project_text, const std::vector<std::s
 // A discovery port of the test's own, for this process and (the returned
 // environment entry) the engines it starts.
 std::string discovery_port() {
-  std::string port = std::to_string(free_port());
+  std::string port = std::to_string(testenv_free_udp_port());
   setenv("ZELKO_NET_DISCOVERY_PORT", port.c_str(), 1);
   return "ZELKO_NET_DISCOVERY_PORT=" + port;
 }
@@ -172,7 +157,7 @@ TEST(NetworkRun, JoinerLeavesAndComesBack) {
   // has everyone else's.
   const std::vector<int32_t> stop = {60, 60, 60};
   const std::string project = net_project(stop);
-  std::string port = std::to_string(free_port()), join = "join:127.0.0.1:" + port;
+  std::string port = std::to_string(testenv_free_udp_port()), join = "join:127.0.0.1:" + port;
   Machine host, a, b;
   start(host, project, {"--net", "host:" + port, "--machine", "0", "--steps", "330"});
   start(a, project, {"--net", join, "--machine", "1", "--steps", "40"});
@@ -194,7 +179,7 @@ TEST(NetworkRun, HostLeavesAndTheFirstJoinerTakesOver) {
   // machine 2 still gets machine 1's last moves.
   const std::vector<int32_t> stop = {30, 150, 60};
   const std::string project = net_project(stop);
-  std::string port = std::to_string(free_port()), join = "join:127.0.0.1:" + port;
+  std::string port = std::to_string(testenv_free_udp_port()), join = "join:127.0.0.1:" + port;
   Machine host, a, b;
   std::string discovery = discovery_port();
   start(host, project, {"--net", "host:" + port, "--machine", "0", "--steps", "120"}, {discovery});
@@ -221,7 +206,7 @@ TEST(NetworkRun, HostLeavesAndTheFirstJoinerTakesOver) {
 TEST(NetworkRun, TwoHostsOnOneMachineAreBothFound) {
   std::string discovery = discovery_port();
   const std::string project = net_project({30, 30});
-  int one = free_port(), two = free_port();
+  int one = testenv_free_udp_port(), two = testenv_free_udp_port();
   Machine h1, h2;
   start(h1, project, {"--net", "host:" + std::to_string(one), "--net-name", "One", "--steps", "60"}, {discovery});
   start(h2, project, {"--net", "host:" + std::to_string(two), "--net-name", "Two", "--steps", "60"}, {discovery});
@@ -246,7 +231,7 @@ TEST(NetworkRun, DifferentSynchronisationIsReportedOnBothSides) {
   // The joiner's project also synchronises mover 1's status: another sync
   // identity. Both brains see network_mismatch; the run still goes on.
   const std::vector<int32_t> stop = {30, 30};
-  std::string port = std::to_string(free_port());
+  std::string port = std::to_string(testenv_free_udp_port());
   Machine host, a;
   start(host, net_project(stop), {"--net", "host:" + port, "--machine", "0", "--steps", "120"});
   start(a, net_project(stop, 0x103), {"--net", "join:127.0.0.1:" + port, "--machine", "1", "--steps", "90"});
@@ -264,7 +249,7 @@ TEST(NetworkRun, AJoinersRecordingReplaysWithoutTheNetwork) {
   // what the host sent comes from the recording.
   const std::vector<int32_t> stop = {40, 40};
   const std::string project = net_project(stop);
-  std::string port = std::to_string(free_port());
+  std::string port = std::to_string(testenv_free_udp_port());
   Machine host, a;
   a.tree = testenv_fresh_tree();
   start(host, project, {"--net", "host:" + port, "--machine", "0", "--steps", "150"});

@@ -3,25 +3,11 @@
 // marked, the join asks first and then plays; and a search that hears
 // nobody asks "Could not find host! Retry?".
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include "pictures_support.h"
 
 namespace {
-
-int free_udp_port() {
-  int s = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in a = {};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t n = sizeof a;
-  bind(s, (sockaddr*)&a, sizeof a);
-  getsockname(s, (sockaddr*)&a, &n);
-  close(s);
-  return ntohs(a.sin_port);
-}
 
 // Two synchronised particles elements; `flags` for the second. The first
 // element's brain records network_mismatch in global 30 and, with `ends`,
@@ -48,8 +34,8 @@ std::string click(int x, int y, const std::string& key = "") {
 const Rgb MARK = {176, 0, 0};  // the red of sessions of another project
 
 TEST(NetBoxPictures, AnotherProjectIsMarkedAndTheJoinAsksFirst) {
-  std::string discovery = "ZELKO_NET_DISCOVERY_PORT=" + std::to_string(free_udp_port());
-  std::string port = std::to_string(free_udp_port());
+  std::string discovery = "ZELKO_NET_DISCOVERY_PORT=" + std::to_string(testenv_free_udp_port());
+  std::string port = std::to_string(testenv_free_udp_port());
   std::string host = testenv_fresh_tree();
   testenv_write(host + "projects/n/n.prj", net_project(3, false));
   int host_pid = testenv_start(host, testenv_engine(host),
@@ -91,7 +77,7 @@ TEST(NetBoxPictures, AnotherProjectIsMarkedAndTheJoinAsksFirst) {
 }
 
 TEST(NetBoxPictures, NobodyHeardAsksToRetry) {
-  std::string discovery = "ZELKO_NET_DISCOVERY_PORT=" + std::to_string(free_udp_port());
+  std::string discovery = "ZELKO_NET_DISCOVERY_PORT=" + std::to_string(testenv_free_udp_port());
   std::string tree = pictures_tree({{"projects/n/n.prj", net_project(3, true)}, {"netmode.ini", "\r\n"}});
   // Searching for longer than 5 s (a pass takes 50 ms or more), then the
   // script ends: Cancel, and the run goes on without the network.

@@ -2,9 +2,11 @@
 #include "testenv.h"
 
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -99,4 +101,16 @@ int testenv_run(const std::string& folder, const std::string& program,
 void testenv_remove_tree(const std::string& folder) {
   std::error_code ec;
   fs::remove_all(folder, ec);
+}
+
+int testenv_free_udp_port() {
+  int s = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in a = {};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t n = sizeof a;
+  bind(s, (sockaddr*)&a, sizeof a);
+  getsockname(s, (sockaddr*)&a, &n);
+  close(s);
+  return ntohs(a.sin_port);
 }

@@ -25,3 +25,5 @@ int testenv_wait(int pid, int timeout_seconds = 60);
 std::string testenv_engine(const std::string& tree);
 // Removes a folder and everything in it.
 void testenv_remove_tree(const std::string& folder);
+// A UDP port on loopback that is free now (for engines under test to listen on).
+int testenv_free_udp_port();

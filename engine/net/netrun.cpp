@@ -91,7 +91,7 @@ int32_t netrun_open(void) {
     netdialog_login_name(login, sizeof login);
     uint64_t start = clock_counter(), per_ms = clock_frequency() / 1000;
     // The host may still be starting (a local session starts all at once).
-    while (!s && (clock_counter() - start) / per_ms < NETRUN_JOIN_TRIES_MS)
+    while (!s && (clock_counter() - start) / per_ms < NETRUN_JOIN_TRIES_MS && !process_stop_requested())
       s = netsession_join(NETRUN.address, NETRUN.port, login[0] ? login : "unknown",
                           NETRUN_JOIN_TRY_MS);
     if (!s)

@@ -20,7 +20,6 @@
 #include "platform/net_sim.h"
 #include "project/project.h"
 #include "project/setup.h"
-#include "ui/panel.h"
 
 enum { NET_JOIN_WAIT_MS = 5000, NET_POLL_MS = 50 };
 

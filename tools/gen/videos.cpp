@@ -1,6 +1,8 @@
 // videos.cpp -- writes the sample video <folder>/videos/sample.avi: two
 // seconds of colour bars moving to the right (320 x 240, 25 pictures a
-// second, Motion JPEG) with a 440 Hz tone (16-bit mono PCM at 22,050 Hz).
+// second, Motion JPEG) with a 440 Hz tone (16-bit mono PCM at 22,050 Hz);
+// and the video demo project's own files: its copy of the video and its
+// collision map file with the visibility settings (projects/video/).
 //
 // The bars, left to right at picture n: red, green, blue, white, each 80
 // pixels wide, shifted right by 4 n pixels (wrapping round).
@@ -14,6 +16,7 @@ extern "C" {
 #include <stdio.h>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 enum { WIDTH = 320, HEIGHT = 240, FPS = 25, PICTURES = 50, RATE = 22050 };
 
@@ -27,6 +30,34 @@ static void bar_yuv(int x, int n, uint8_t out[3]) {
   out[0] = (uint8_t)lround(y);
   out[1] = (uint8_t)lround(fmin(255, fmax(0, 128 + (b - y) * 0.564)));
   out[2] = (uint8_t)lround(fmin(255, fmax(0, 128 + (r - y) * 0.713)));
+}
+
+static bool write_bytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  FILE* f = fopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return fclose(f) == 0 && ok;
+}
+
+// projects/video/sample.avi (a copy) and projects/video/video.col: no
+// colliding pairs; fog 30-90 m (off unless the quality word has it), the
+// sky colour, clipping at 300 m, the 3D background over the whole height,
+// closeness 50; the engine keeps its own quality word.
+static bool demo_files(const std::string& root, const std::string& sample) {
+  std::string folder = root + "/projects/video/";
+  struct stat st;
+  if (stat(folder.c_str(), &st) != 0) return true;  // no video demo in this tree
+  FILE* f = fopen(sample.c_str(), "rb");
+  if (!f) return false;
+  std::vector<uint8_t> video;
+  uint8_t chunk[65536];
+  for (size_t n; (n = fread(chunk, 1, sizeof chunk, f)) > 0;) video.insert(video.end(), chunk, chunk + n);
+  fclose(f);
+  std::vector<uint8_t> map(65536, 0);
+  const int32_t settings[9] = {30, 90, (int32_t)0xFF182838u, 300, 0, 479, 0, 0, 50};
+  for (int k = 0; k < 9; ++k)
+    for (int b = 0; b < 4; ++b) map[65024 + 4 * k + b] = (uint8_t)((uint32_t)settings[k] >> (8 * b));
+  return write_bytes(folder + "sample.avi", video) && write_bytes(folder + "video.col", map);
 }
 
 static int fail(const char* what) {
@@ -134,5 +165,6 @@ int main(int argc, char** argv) {
   avcodec_free_context(&vc);
   avio_closep(&out->pb);
   avformat_free_context(out);
-  return ok ? 0 : fail("writing the sample video failed");
+  if (!ok) return fail("writing the sample video failed");
+  return demo_files(argv[1], path) ? 0 : fail("cannot write the video demo's files");
 }

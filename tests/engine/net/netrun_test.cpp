@@ -75,7 +75,7 @@ void expect_agree(const std::vector<Dump>& dumps, const std::vector<int32_t>& st
 }
 
 TEST(LocalSession, ThreeMachinesAgreeWithAndWithoutSimulatedConditions) {
-  const std::vector<int32_t> stop = {60, 60, 60};
+  const std::vector<int32_t> stop = {45, 45, 45};  // 1.5 s of moves, then 8 s to agree
   struct Case {
     const char* what;
     const char* sim;

@@ -5,6 +5,7 @@
 // before the run; scripted tool input drives it in tests.
 #include <stdio.h>
 #include <string.h>
+#include <time.h>
 
 #include "core/engine.h"
 #include "net/net.h"
@@ -315,7 +316,11 @@ int32_t netbox_run(uint16_t port) {
         }
     }
     if (tool_input_idle()) break;  // a scripted run with nothing left to do
-    if (!BOX.searching) continue;
+    if (!BOX.searching) {
+      struct timespec pause = {0, 20 * 1000000};  // the box waits for the user, not the processor
+      nanosleep(&pause, 0);
+      continue;
+    }
     uint32_t now = netdisc_time();
     int32_t ask = now - BOX.last_ask >= REFRESH_MS;
     if (ask) BOX.last_ask = now;

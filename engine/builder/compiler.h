@@ -11,13 +11,15 @@
 //   5 extra text for multilev.ini
 // Entry k is built as level k + 1 ("level" + 3 digits + ".prj").
 //
-// Built copy: zelkoexe.exe (the engine with its window name patched),
+// Built copy: the engine with its window name patched, named after it
+// (compiler_program_name),
 // levelNNN.prj (scrambled) and levelNNN.col, aspects and sounds scrambled
 // under hashed names, the pictures scrambled under their own names, data
 // files copied plainly, multilev.ini (one line per entry, "||" when off) and
 // netmode.ini when a built project plays over the network.
 #pragma once
 #include <stdint.h>
+#include <string>
 #include "text/text.h"
 
 enum { COMPILER_ENTRIES = 500, COMPILER_PAGE_ROWS = 20, COMPILER_WINDOW_NAME = 32 };
@@ -54,6 +56,9 @@ text* compiler_hashed_name(const text* path);
 // The 32-byte window field for a name: its first 32 characters padded with
 // blanks (no terminator).
 void compiler_window_field(const text* name, char out[COMPILER_WINDOW_NAME]);
+// The built game's program name from its window name: letters, digits, '.',
+// '-' and '_' kept, other runs of characters one '-'; "zelkoexe" when empty.
+std::string compiler_program_name(const text* window_name);
 // Replaces every occurrence of the default window field in bytes by the
 // field of name; returns the number replaced.
 int32_t compiler_patch_title(uint8_t* bytes, int32_t count, const text* name);

@@ -322,6 +322,22 @@ static int32_t entry_build(int32_t k) {
   return saved;
 }
 
+// The built game's program is named after its window name: letters,
+// digits, '.', '-' and '_' kept, every other run of characters one '-',
+// no leading '.' or '-'; "zelkoexe" when nothing is left.
+std::string compiler_program_name(const text* window_name) {
+  std::string in = str(window_name), out;
+  for (char c : in) {
+    const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                      c == '-' || c == '_';
+    if (keep) out += c;
+    else if (!out.empty() && out.back() != '-') out += '-';
+  }
+  while (!out.empty() && (out[0] == '.' || out[0] == '-')) out.erase(0, 1);
+  while (!out.empty() && out.back() == '-') out.pop_back();
+  return out.empty() ? "zelkoexe" : out;
+}
+
 static void engine_copy(void) {
   std::string engine = str(ENGINE.engine_path);
   if (engine.empty() || engine[0] != '/') engine = str(ENGINE.working_folder) + engine;
@@ -331,7 +347,7 @@ static void engine_copy(void) {
   text_release(from);
   if (!bytes) return;
   compiler_patch_title(bytes, size, SETTINGS.paths[16]);
-  text* to = text_set(text_new(), (output_folder() + "zelkoexe.exe").c_str());
+  text* to = text_set(text_new(), (output_folder() + compiler_program_name(SETTINGS.paths[16])).c_str());
   scramble_write_whole(to, bytes, size, 0755);
   text_release(to);
   bytes_free(bytes);
@@ -417,11 +433,14 @@ void compiler_build(void) {
   int32_t any = compiler_list_last_on() >= 0;
   compiler_build_list();  // with nothing switched on it only empties the folder
   if (!any) return;
+  // The program carries the game's window name (no ".exe" here).
+  const std::string program = compiler_program_name(SETTINGS.paths[16]);
   text* done = text_set(text_new(),
-                        "The stand-alone version of the multi-project is in 'zelko/zelkoexe/' folder now"
-                        "|You can port it to other PCs by porting the 'zelkoexe' folder and its content"
-                        "|You can run the project by executing the zelkoexe.exe file"
-                        "|You can freely rename the ported 'zelkoexe' folder and the 'zelkoexe.exe' file");
+                        ("The stand-alone version of the multi-project is in 'zelko/zelkoexe/' folder now"
+                         "|You can port it to other PCs by porting the 'zelkoexe' folder and its content"
+                         "|You can run the project by executing the " + program + " program"
+                         "|You can freely rename the ported 'zelkoexe' folder and the '" + program + "' program")
+                            .c_str());
   text* ok = text_set(text_new(), " OK ");
   panel_message(done, ok, ok);
   text_release(ok);

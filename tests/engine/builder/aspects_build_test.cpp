@@ -173,7 +173,7 @@ TEST_F(AspectsBuild, XVisualsVisualsFramesBackgroundAndSounds) {
   // Field 47 of the walker has a bit outside 0xCC: network play.
   EXPECT_EQ(testenv_read(out + "netmode.ini"), "\r\n");
   EXPECT_EQ(testenv_read(out + "font.fnt"), "font");
-  std::string engine = testenv_read(out + "zelkoexe.exe");
+  std::string engine = testenv_read(out + "Unit-Game");
   EXPECT_EQ(engine, "ELF...Unit Game" + std::string(23, ' ') + "...");
 }
 
@@ -213,7 +213,7 @@ TEST_F(AspectsBuild, NothingSwitchedOnBuildsNothing) {
   list_only(-1, "");
   EXPECT_EQ(compiler_build_list(), 0);
   EXPECT_FALSE(testenv_exists(out + "level001.prj")) << "the folder is emptied";
-  EXPECT_FALSE(testenv_exists(out + "zelkoexe.exe"));
+  EXPECT_FALSE(testenv_exists(out + "Unit-Game"));
   EXPECT_FALSE(testenv_exists(out + "multilev.ini"));
 }
 

@@ -145,7 +145,7 @@ class BuildPlay : public ::testing::Test {
   static int play(const std::string& preset, std::string* log) {
     testenv_write(out + "globvars.dat", preset);
     testenv_remove_tree(out + "quality.dat");  // each run from the default quality word
-    int status = testenv_run(out, "/bin/sh", {"-c", "./zelkoexe.exe 2> play.log"}, {}, 120);
+    int status = testenv_run(out, "/bin/sh", {"-c", "./My-Little-Game 2> play.log"}, {}, 120);
     *log = testenv_read(out + "play.log");
     return status;
   }
@@ -154,7 +154,7 @@ std::string BuildPlay::tree, BuildPlay::out;
 
 TEST_F(BuildPlay, FolderHoldsTheLevelsDataFilesAndHashedAspects) {
   EXPECT_FALSE(testenv_exists(out + "stale.dat")) << "the folder is emptied first";
-  for (const char* name : {"zelkoexe.exe", "level001.prj", "level001.col", "level003.prj", "multilev.ini",
+  for (const char* name : {"My-Little-Game", "level001.prj", "level001.col", "level003.prj", "multilev.ini",
                            "wait_.pcx", "anykey_.pcx", "end_.pcx", "font.fnt", "sinus.bin", "sinusbig.bin",
                            "atan.bin", "random.bin", "panels.pcx", "hood0a.x", "hood4b.x", "null_.wav"})
     EXPECT_TRUE(testenv_exists(out + name)) << name;
@@ -196,7 +196,7 @@ TEST_F(BuildPlay, FolderHoldsTheLevelsDataFilesAndHashedAspects) {
 }
 
 TEST_F(BuildPlay, EngineCopyCarriesTheChosenWindowName) {
-  std::string engine = testenv_read(out + "zelkoexe.exe");
+  std::string engine = testenv_read(out + "My-Little-Game");
   std::string original = testenv_read(tree + "engine.dll");
   ASSERT_EQ(engine.size(), original.size());
   std::string old_field = "Zelko 3.2" + std::string(23, ' ');
@@ -276,7 +276,7 @@ TEST_F(BuildPlay, PlayRecordsEachLevelAndReplaysItFromTheRecording) {
   auto run = [&](const std::string& preset, const std::string& options) {
     testenv_write(out + "globvars.dat", preset);
     testenv_remove_tree(out + "quality.dat");
-    return testenv_run(out, "/bin/sh", {"-c", "./zelkoexe.exe " + options + " 2> play.log"}, {}, 120);
+    return testenv_run(out, "/bin/sh", {"-c", "./My-Little-Game " + options + " 2> play.log"}, {}, 120);
   };
   ASSERT_EQ(run(globvars({{7, 3}, {6, -1}, {100, 12345}}), "--record play.rep"), 0);
   std::string recorded = testenv_read(out + "globvars.dat");
@@ -291,8 +291,8 @@ TEST_F(BuildPlay, PlayRecordsEachLevelAndReplaysItFromTheRecording) {
 
 TEST_F(BuildPlay, CopyWithoutItsFirstLevelReportsIt) {
   std::string copy = tree + "nofirst/";
-  testenv_write(copy + "zelkoexe.exe", testenv_read(out + "zelkoexe.exe"));
-  ASSERT_EQ(testenv_run(copy, "/bin/sh", {"-c", "chmod +x zelkoexe.exe && ./zelkoexe.exe 2> play.log"}, {}, 60), 0);
+  testenv_write(copy + "My-Little-Game", testenv_read(out + "My-Little-Game"));
+  ASSERT_EQ(testenv_run(copy, "/bin/sh", {"-c", "chmod +x My-Little-Game && ./My-Little-Game 2> play.log"}, {}, 60), 0);
   std::string log = testenv_read(copy + "play.log");
   EXPECT_NE(log.find("Sub-project 001 not found, error!"), std::string::npos) << log;
   EXPECT_NE(log.find("RUNNER: end picture shown"), std::string::npos) << log;

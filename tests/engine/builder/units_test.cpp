@@ -102,6 +102,15 @@ TEST_F(BuilderUnits, HashedNames) {
   EXPECT_EQ(compiler_hash(T(longer)), (uint32_t)h);
 }
 
+TEST_F(BuilderUnits, ProgramIsNamedAfterTheWindowName) {
+  struct Case { const char* window; const char* program; } cases[] = {
+      {"My Little Game", "My-Little-Game"}, {"Zelko 3.2", "Zelko-3.2"}, {"  Space  Race! ", "Space-Race"},
+      {"../../etc/passwd", "etc-passwd"}, {"a/b\\c", "a-b-c"}, {"", "zelkoexe"}, {"***", "zelkoexe"},
+      {".hidden", "hidden"}, {"snake_case-1.0", "snake_case-1.0"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(compiler_program_name(T(c.window)), c.program) << c.window;
+}
+
 TEST_F(BuilderUnits, WindowFieldAndTitlePatch) {
   char field[COMPILER_WINDOW_NAME];
   compiler_window_field(T(std::string(40, 'n')), field);

@@ -100,14 +100,9 @@ static void brain_warn_vars(const text* brain) {
   text* body = text_new();
   text* warnings = text_new();
   if (brain_var_warnings(brain, warnings, "...") > 0) {
-    text* ok = text_new();
-    text* none = text_new();
     text_set(body, "Warning:|");
     text_append(body, warnings);
-    text_set(ok, " OK ");
-    panel_message(body, ok, none);
-    text_release(none);
-    text_release(ok);
+    panel_report(body);
   }
   text_release(warnings);
   text_release(body);

@@ -63,14 +63,9 @@ int32_t globals_load(const text* name, int32_t low, int32_t high) {
 
 void globals_file_report(const text* path, int32_t writing) {
   text* body = text_new();
-  text* ok = text_new();
-  text* none = text_new();
   text_set(body, writing ? "Globals file could not be written:|" : "Globals file could not be read:|");
   text_append(body, path);
-  text_set(ok, " OK ");
-  panel_message(body, ok, none);
-  text_release(none);
-  text_release(ok);
+  panel_report(body);
   text_release(body);
 }
 

@@ -59,14 +59,9 @@ static void movie_release(int32_t channel) {
 
 static void movie_report(const text* path) {
   text* body = text_new();
-  text* ok = text_new();
-  text* none = text_new();
   text_set(body, "Video file could not be played:|");
   text_append(body, path);
-  text_set(ok, " OK ");
-  panel_message(body, ok, none);
-  text_release(none);
-  text_release(ok);
+  panel_report(body);
   text_release(body);
 }
 

@@ -11,21 +11,6 @@
 
 namespace {
 
-size_t occurrences(const std::string& text, const std::string& part) {
-  size_t n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
-
-// Runs the project headless with the panel messages caught; returns them.
-std::string run_headless(const std::string& tree, const std::string& project, int steps, Dump* dump) {
-  std::string command = "exec ./engine.dll --headless --project '" + project + "' --steps " +
-                        std::to_string(steps) + " --dump '" + tree + "dump.txt' 2>panel.txt";
-  EXPECT_EQ(testenv_run(tree, "/bin/sh", {"-c", command}), 0);
-  *dump = runkit_read_dump(tree + "dump.txt");
-  return testenv_read(tree + "panel.txt");
-}
-
 TEST(BrainFiles, MissingBrainFileIsReportedByItsOwnName) {
   std::string tree = testenv_fresh_tree();
   testenv_write(tree + "brains/here.brn", "var n=0\r\nn=n+1\r\n");
@@ -40,10 +25,10 @@ TEST(BrainFiles, MissingBrainFileIsReportedByItsOwnName) {
   };
   std::string project = runkit_write(tree, elements);
   Dump dump;
-  std::string panel = run_headless(tree, project, 3, &dump);
-  EXPECT_EQ(occurrences(panel, "Brain not found (gone.brn)!"), 1u) << panel;
-  EXPECT_EQ(occurrences(panel, "Brain not found (lost.brn)!"), 1u) << panel;
-  EXPECT_EQ(occurrences(panel, "Brain not found"), 2u) << panel;
+  std::string panel = runkit_run_caught(tree, "--headless", project, 3, &dump);
+  EXPECT_EQ(runkit_count(panel, "Brain not found (gone.brn)!"), 1u) << panel;
+  EXPECT_EQ(runkit_count(panel, "Brain not found (lost.brn)!"), 1u) << panel;
+  EXPECT_EQ(runkit_count(panel, "Brain not found"), 2u) << panel;
   EXPECT_NE(panel.find("'first' brain ERROR!"), std::string::npos) << panel;
   EXPECT_NE(panel.find("'third' brain ERROR!"), std::string::npos) << panel;
   EXPECT_EQ(panel.find(".bra"), std::string::npos) << "no working copy is named: " << panel;
@@ -60,7 +45,7 @@ TEST(BrainFiles, DecimalVarWithoutUnitWarnsAndStartsWhole) {
   // The parameter table (field 35) as the header parse leaves it.
   std::string project = runkit_write(tree, {{"decimal", brain, 1, 0, {{35, "3/7/1.5/1020/7/0/1016/7/1.5mt/1012"}}}});
   Dump dump;
-  run_headless(tree, project, 1, &dump);
+  runkit_run_caught(tree, "--headless", project, 1, &dump);
   ASSERT_TRUE(dump.read);
   EXPECT_EQ(dump.elements[0].variable(0), 1) << "var a=1.5 starts at 1";
   EXPECT_EQ(dump.elements[0].variable(1), 1);
@@ -75,7 +60,7 @@ TEST(BrainFiles, DecimalVarWithoutUnitWarnsAndStartsWhole) {
   std::string panel = testenv_read(tree + "panel.txt");
   EXPECT_NE(panel.find("Warning:|line 1: var a=1.5: a whole number is used (1); write 1.5mt, 1.5dg ... for units"),
             std::string::npos) << panel;
-  EXPECT_EQ(occurrences(panel, "whole number"), 1u) << "1.5mt is a unit value: " << panel;
+  EXPECT_EQ(runkit_count(panel, "whole number"), 1u) << "1.5mt is a unit value: " << panel;
   testenv_remove_tree(tree);
 }
 
@@ -88,12 +73,12 @@ TEST(BrainFiles, GlobalsFileThatCannotBeWrittenOrReadIsReported) {
   std::string tree = testenv_fresh_tree();
   std::string project = runkit_write(tree, {{"saver", brain}});
   Dump dump;
-  std::string panel = run_headless(tree, project, 2, &dump);
+  std::string panel = runkit_run_caught(tree, "--headless", project, 2, &dump);
   std::string folder = tree + "projects/t/";
   EXPECT_NE(panel.find("Globals file could not be written:|" + folder + "temp/globvars.dat"), std::string::npos)
       << panel;
   EXPECT_NE(panel.find("Globals file could not be read:|" + folder + "missing.dat"), std::string::npos) << panel;
-  EXPECT_EQ(occurrences(panel, "Globals file"), 2u) << "the file that could be written is not reported: " << panel;
+  EXPECT_EQ(runkit_count(panel, "Globals file"), 2u) << "the file that could be written is not reported: " << panel;
   EXPECT_EQ(testenv_read(folder + "kept.dat"), "7\r\n");
   testenv_remove_tree(tree);
 }

@@ -109,3 +109,20 @@ int runkit_run(const std::string& tree, const std::vector<std::string>& options,
   if (dump) *dump = runkit_read_dump(tree + "dump.txt");
   return status;
 }
+
+std::string runkit_run_caught(const std::string& tree, const std::string& mode, const std::string& project,
+                              int steps, Dump* dump) {
+  std::string command = "exec ./engine.dll " + mode + " --project '" + project + "' --steps " +
+                        std::to_string(steps) + " --dump '" + tree + "dump.txt' 2>panel.txt";
+  int status = testenv_run(tree, "/bin/sh", {"-c", command});
+  *dump = runkit_read_dump(tree + "dump.txt");
+  std::string panel = testenv_read(tree + "panel.txt");
+  if (status != 0) panel = "exit status " + std::to_string(status) + "\n" + panel;
+  return panel;
+}
+
+size_t runkit_count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}

@@ -47,5 +47,12 @@ void runkit_write_col(const std::string& tree, uint32_t colour = 0xFF182838u, in
 enum : int32_t { RUNKIT_ELEMENT = 0x7E000000 };
 int32_t runkit_word(const std::string& w);
 Dump runkit_read_dump(const std::string& path);
+// Runs the engine in the tree ("--headless" or "--window") on the project
+// for `steps` steps, dump to <tree>dump.txt; returns what it wrote to
+// stderr (its panel messages).
+std::string runkit_run_caught(const std::string& tree, const std::string& mode, const std::string& project,
+                              int steps, Dump* dump);
+// How often `part` stands in `text`.
+size_t runkit_count(const std::string& text, const std::string& part);
 // Runs the engine in the tree with the given options; reads <tree>dump.txt.
 int runkit_run(const std::string& tree, const std::vector<std::string>& options, Dump* dump);

@@ -12,21 +12,6 @@
 
 namespace {
 
-size_t occurrences(const std::string& text, const std::string& part) {
-  size_t n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
-
-// A window run of the project; returns the panel messages.
-std::string run_window(const std::string& tree, const std::string& project, int steps, Dump* dump) {
-  std::string command = "exec ./engine.dll --window --project '" + project + "' --steps " +
-                        std::to_string(steps) + " --dump '" + tree + "dump.txt' 2>panel.txt";
-  EXPECT_EQ(testenv_run(tree, "/bin/sh", {"-c", command}), 0);
-  *dump = runkit_read_dump(tree + "dump.txt");
-  return testenv_read(tree + "panel.txt");
-}
-
 TEST(VideoRun, BackgroundVideoStatusWhilePlayingAndAfterStop) {
   std::string tree = testenv_fresh_tree();
   std::string sample = testenv_read(std::string(ZELKO_ROOT) + "/videos/sample.avi");
@@ -44,14 +29,14 @@ TEST(VideoRun, BackgroundVideoStatusWhilePlayingAndAfterStop) {
       "play_task(\"./bad.avi\")\nafter=play_task_status()-1\nendif\n";
   std::string project = runkit_write(tree, {{"stopper", stopper}, {"waiter", waiter}});
   Dump dump;
-  std::string panel = run_window(tree, project, 12, &dump);
+  std::string panel = runkit_run_caught(tree, "--window", project, 12, &dump);
   ASSERT_TRUE(dump.read) << panel;
   EXPECT_EQ(dump.steps, 12);
   EXPECT_EQ(dump.elements[0].variable(1), -1) << "play_task_status while the video plays";
   EXPECT_EQ(dump.elements[0].variable(2), 0) << "play_task_status after stop_task";
   EXPECT_EQ(dump.elements[1].variable(1), -1) << "the bad file started no background video";
-  EXPECT_EQ(occurrences(panel, "Video file could not be played:|" + tree + "projects/t/bad.avi"), 2u) << panel;
-  EXPECT_EQ(occurrences(panel, "could not be played"), 2u) << "the cut file plays what it holds: " << panel;
+  EXPECT_EQ(runkit_count(panel, "Video file could not be played:|" + tree + "projects/t/bad.avi"), 2u) << panel;
+  EXPECT_EQ(runkit_count(panel, "could not be played"), 2u) << "the cut file plays what it holds: " << panel;
   testenv_remove_tree(tree);
 }
 

@@ -3,6 +3,7 @@
 // ends with is compared with tests/NAME.dump.
 //
 //   engine.dll --test-project PATH
+//   (tests/PROJECT/ instead of tests/ when that folder exists)
 //   prints "NAME: passed" or "NAME: FAILED ..." per test, then
 //   "N passed, N failed"; exit status 0 when none failed, 7 otherwise.
 #include <dirent.h>
@@ -111,6 +112,14 @@ int32_t golden_main(int argc, char** argv) {
   if (!process_self_path(self, sizeof self)) return 2;
   size_t slash = project.rfind('/');
   std::string folder = (slash == std::string::npos ? std::string() : project.substr(0, slash + 1)) + "tests/";
+  // A folder of several projects keeps each one's tests in tests/NAME/,
+  // NAME being the project file's name without ".prj".
+  std::string base = project.substr(slash == std::string::npos ? 0 : slash + 1);
+  if (base.size() > 4 && base.compare(base.size() - 4, 4, ".prj") == 0) base.resize(base.size() - 4);
+  if (DIR* own = opendir((folder + base).c_str())) {
+    closedir(own);
+    folder += base + "/";
+  }
   int32_t passed = 0, failed = 0;
   for (const std::string& name : golden_names(folder)) {
     if (golden_one(self, project, folder, name)) ++passed;

@@ -1,0 +1,87 @@
+// golden_test.cpp -- the showcase game's golden tests through the engine's
+// own command line (--test-project on each of its five projects, whose
+// tests lie in tests/PROJECT/), and what the recorded runs show of the
+// game: the scripted drives reach the next project with the expected score.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "testenv.h"
+
+namespace {
+
+const std::vector<std::string> ENV = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
+                                      "ALSOFT_DRIVERS=null"};
+
+// The value after "NAME " on its own line of a dump, or "" when missing.
+std::string dump_value(const std::string& dump, const std::string& name) {
+  std::istringstream in(dump);
+  std::string line;
+  while (std::getline(in, line))
+    if (line.compare(0, name.size() + 1, name + " ") == 0) return line.substr(name.size() + 1);
+  return "";
+}
+
+// Global n of a dump ("globals 0 v0 ... v15" lines).
+long dump_global(const std::string& dump, int n) {
+  std::istringstream in(dump);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string tag;
+    int first = -1;
+    if (!(words >> tag >> first) || tag != "globals" || n < first || n >= first + 16) continue;
+    long v = 0;
+    for (int k = first; k <= n; ++k) words >> v;
+    return v;
+  }
+  return -999999;
+}
+
+TEST(Showcase, GoldenTestsOfEveryProjectPass) {
+  std::string tree = testenv_fresh_tree();
+  for (const char* project : {"title", "level1", "level2", "level3", "end"}) {
+    SCOPED_TRACE(project);
+    std::string command = std::string("exec ./engine.dll --test-project projects/showcase/") + project +
+                          ".prj >out.txt 2>err.txt";
+    EXPECT_EQ(testenv_run(tree, "/bin/sh", {"-c", command}, ENV), 0) << testenv_read(tree + "out.txt");
+    std::string out = testenv_read(tree + "out.txt");
+    size_t at = out.rfind(" passed, 0 failed\n");
+    ASSERT_NE(at, std::string::npos) << out;
+    size_t line = out.rfind('\n', at);
+    EXPECT_GT(atoi(out.c_str() + (line == std::string::npos ? 0 : line + 1)), 0) << "every project has tests";
+    EXPECT_EQ(testenv_read(tree + "err.txt").find("brain ERROR"), std::string::npos);
+  }
+  testenv_remove_tree(tree);
+}
+
+// Globals: 1 score, 3 crystals of the level, 4 laps, 7 crystals in all.
+TEST(Showcase, RecordedRunsPlayTheGame) {
+  struct Case {
+    const char* test;
+    const char* exit;
+    long score, crystals, laps;
+  } cases[] = {
+      {"title/start", "2", 0, 0, 0},     // Enter: on to level 1 (sub-project 2)
+      {"title/idle", "-1", 0, 0, 0},     // no key: the title waits
+      {"level1/drive", "3", 126, 8, 0},  // all eight crystals, 46 seconds left as a bonus
+      {"level2/lap", "4", 103, 5, 1},    // the lap through the gates, five crystals, one mine hit
+      {"level3/slalom", "5", 117, 6, 0}, // the slalom, then the end screen (sub-project 5)
+      {"end/leave", "-2", 0, 0, 0},      // Space: the end of the game
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.test);
+    std::string dump = testenv_read(std::string(ZELKO_SOURCE) + "/demo/showcase/tests/" + c.test + ".dump");
+    ASSERT_FALSE(dump.empty());
+    EXPECT_EQ(dump_value(dump, "exit"), c.exit);
+    EXPECT_EQ(dump_global(dump, 1), c.score);
+    EXPECT_EQ(dump_global(dump, 3), c.crystals);
+    EXPECT_EQ(dump_global(dump, 4), c.laps);
+  }
+}
+
+}  // namespace

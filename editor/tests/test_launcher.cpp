@@ -17,6 +17,7 @@
 
 #include "fixture.h"
 #include "model/launcher.h"
+#include "model/profile.h"
 #include "model/safe_write.h"
 
 namespace {
@@ -421,6 +422,17 @@ void read_only_checks(const QString &root, const QString &project)
     ASSERT_TRUE(doc.exitSequence());
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.last().toStdString();
     EXPECT_EQ(fx_read(project), before);
+    // An installation folder this user cannot write keeps its list in the
+    // user's configuration folder, one file per installation.
+    const QString folder = QFileInfo(project).absolutePath() + "/";
+    if (!QFileInfo(folder).isWritable()) {
+        InstallProfile profile(folder);
+        EXPECT_FALSE(profile.file().startsWith(folder)) << profile.file().toStdString();
+        EXPECT_TRUE(profile.file().contains("/zelko/installation-")) << profile.file().toStdString();
+        profile.addRecent(project);
+        EXPECT_EQ(InstallProfile(folder).recentFiles(), QStringList{project});
+        EXPECT_TRUE(InstallProfile(root).recentFiles().isEmpty());
+    }
 }
 
 } // namespace
@@ -466,6 +478,7 @@ TEST(ReadOnly, AnotherUsersProject)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("ZELKO_RO_ROOT", inst.root);
     env.insert("HOME", inst.file("temp"));
+    env.remove("XDG_CONFIG_HOME");
     child.setProcessEnvironment(env);
     child.setWorkingDirectory(inst.root);
     child.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", "--",
@@ -479,4 +492,6 @@ TEST(ReadOnly, AnotherUsersProject)
     EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
     EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
     EXPECT_FALSE(out.contains("SKIPPED")) << out.toStdString();
+    // nobody's own configuration folder got the installation's list.
+    EXPECT_FALSE(QDir(inst.file("temp/.config/zelko")).entryList({"installation-*.ini"}).isEmpty());
 }

@@ -101,9 +101,8 @@ bool DocHistory::perform(const QString &label, const std::function<bool()> &comm
         return result;
     }
     DocState after = capture();
-    if (!after.sameContent(before)) {
+    if (!after.sameContent(before))
         stack.push(new StateCommand(*this, QString(label).remove(QLatin1Char('&')), std::move(before), std::move(after)));
-    }
     doc.modifications = modifications();
     return result;
 }

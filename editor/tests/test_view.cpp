@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QScrollBar>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QToolBar>
@@ -68,7 +67,6 @@ struct FrameFixture {
     FrameFixture()
     {
         QStandardPaths::setTestModeEnabled(true);
-        QSettings(QStringLiteral("Zelko"), QStringLiteral("Zelko")).clear();
         settings = settings_read(inst.root, 1024, 768);
         project = inst.file("projects/demo/demo.prj");
         fx_write(project, fx_project({fx_record("Main camera", 0), fx_record("Tree (1)", 11),

@@ -36,6 +36,7 @@ struct MovieChannel {
   int32_t x, y, width, height;
   int32_t sound;      // mixer handle of the sound track, 0 none
   int32_t shown;      // 1 once a picture is in `picture`
+  int32_t ended;      // 1 once the last picture has been shown
   uint64_t start;     // clock count when the video started
 };
 
@@ -96,6 +97,7 @@ static void movie_start(int32_t channel) {
   m->start = clock_counter();
   m->ahead_valid = 0;
   m->shown = 0;
+  m->ended = 0;
 }
 
 // Makes the latest picture that is due the one shown (the first one at
@@ -104,11 +106,11 @@ static void movie_start(int32_t channel) {
 static int32_t movie_advance(int32_t channel) {
   MovieChannel* m = &MOVIES[channel];
   double now = movie_now(m);
+  if (m->ended) return 0;
   for (;;) {
     if (!m->ahead_valid) {
-      if (!videofile_is_open(channel) ||
-          !videofile_next(channel, m->ahead, m->width * 2, m->width, m->height, &m->ahead_time)) {
-        videofile_close(channel);
+      if (!videofile_next(channel, m->ahead, m->width * 2, m->width, m->height, &m->ahead_time)) {
+        m->ended = 1;  // the file stays open for another repetition
         return 0;
       }
       m->ahead_valid = 1;
@@ -160,7 +162,9 @@ int32_t movie_play(const text* path) {
   size_t bytes = (size_t)pitch * SURFACE_HEIGHT;
   uint16_t* saved = (uint16_t*)malloc(bytes);
   if (saved) memcpy(saved, SURFACE.back, bytes);
-  while (state_any_input_held()) movie_nap();  // a key held from before does not stop it
+  // A key or button held from before does not stop the video; once all are
+  // up, any press does.
+  int32_t armed = !state_any_input_held();
   int32_t times = VIDEO.times < 1 ? 1 : VIDEO.times, stopped = 0;
   MovieChannel* m = &MOVIES[VIDEOFILE_WAITED];
   for (int32_t k = 0; k < times && !stopped; ++k) {
@@ -173,7 +177,9 @@ int32_t movie_play(const text* path) {
       surface_flip();
       if (!more) break;
       while (!stopped && movie_now(m) < m->ahead_time) {
-        stopped = state_any_input_held();
+        int32_t held = state_any_input_held();
+        stopped = armed && held;
+        armed = armed || !held;
         if (!stopped) movie_nap();
       }
       if (stopped) break;
@@ -204,7 +210,7 @@ int32_t movie_task_start(const text* path) {
 
 int32_t movie_task_playing(void) {
   if (!MOVIES[VIDEOFILE_TASK].picture) return 0;
-  if (movie_advance(VIDEOFILE_TASK) && videofile_is_open(VIDEOFILE_TASK)) return 1;
+  if (movie_advance(VIDEOFILE_TASK)) return 1;
   if (MOVIES[VIDEOFILE_TASK].sound && audio_sound_playing(MOVIES[VIDEOFILE_TASK].sound)) return 1;
   movie_release(VIDEOFILE_TASK);
   return 0;

@@ -174,6 +174,20 @@ TEST_F(EngineRun, TestRunEndedByABrainReplacesWasok) {
   EXPECT_FALSE(testenv_exists(tree + "data/zelko.ini"));
 }
 
+// A waited-for video that would play fifty times over stops at the first
+// key: the brain goes on to its exit request and the run ends.
+TEST_F(EngineRun, AnyKeyStopsAWaitedVideo) {
+  XDisplay x;
+  if (x.name().empty()) GTEST_SKIP() << "no virtual X display (Xvfb, xdotool)";
+  testenv_write(tree + "projects/spine/sample.avi", testenv_read(std::string(ZELKO_ROOT) + "/videos/sample.avi"));
+  testenv_write(project, std::string(";v1.0\r\n2\r\n") + CAMERA + "\r\n" + SPRITE +
+                             "\r\n|1|\r\n@0\r\n@1\r\nplay_set(0,0,640,480,50)\r\nplay(\"./sample.avi\")\r\n"
+                             "exit(-3)\r\n");
+  runmode(1);
+  EXPECT_EQ(engine_pressing_escape(tree, x.name()), 0) << "the video did not stop";
+  EXPECT_EQ(testenv_read(tree + "temp/wasok.dat"), "wasok\r\n");
+}
+
 TEST_F(EngineRun, TestRunEndedByEscReplacesWasok) {
   XDisplay x;
   if (x.name().empty()) GTEST_SKIP() << "no virtual X display (Xvfb, xdotool)";

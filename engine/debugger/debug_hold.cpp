@@ -15,7 +15,6 @@
 #include "platform/window.h"
 #include "project/project.h"
 #include "project/slot.h"
-#include "text/files.h"
 #include "ui/panel.h"
 
 enum {

@@ -9,7 +9,6 @@
 #include "brain/compiler.h"
 #include "core/testrun.h"
 #include "debugger/debug.h"
-#include "platform/keymap.h"
 #include "platform/window.h"
 #include "project/project.h"
 #include "project/slot.h"

@@ -11,23 +11,7 @@ const std::string PRJ = "projects/demo/demo.prj";
 const std::string TILE0 = "120 140";              // the first tile of the chooser
 const int FRAME_LINE_Y = 292 + 2 * 11 + 4;        // the property list's frame line
 
-std::string hover(int n, const std::string& at = "600 470") {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += at + " 0\n";
-  return s;
-}
-
-// Title band pixels that differ from the band's own colour.
-int title_pixels(const Picture& p) {
-  Rgb band = p.at(590, 12);  // left of the title-bar boxes
-  int n = 0;
-  for (int y = 4; y <= 22; ++y)
-    for (int x = 132; x <= 594; ++x) {
-      Rgb c = p.at(x, y);
-      n += abs(c.r - band.r) + abs(c.g - band.g) + abs(c.b - band.b) > 60;
-    }
-  return n;
-}
+std::string hover(int n) { return script_rest(n, 600, 470); }
 
 TEST(ModelEditorPictures, ChooserEditorAndSavePrompt) {
   std::string tree = pictures_tree();
@@ -40,7 +24,7 @@ TEST(ModelEditorPictures, ChooserEditorAndSavePrompt) {
   // The headless input box takes no scripted entries: it is the last picture.
   Picture chooser = run.at_entry(1), editor = run.at_entry(5), prompt = run.last_drawn();
   ASSERT_FALSE(chooser.empty());
-  EXPECT_GT(title_pixels(chooser), 150) << "Select a visual to edit";
+  EXPECT_GT(picture_title_pixels(chooser), 150) << "Select a visual to edit";
   EXPECT_EQ(picture_check("visual_chooser", chooser, 0, 0, {{0, 24, 639, 479}}), "");
   EXPECT_EQ(picture_check("model_editor", editor), "");
   ASSERT_FALSE(prompt.empty());

@@ -166,3 +166,24 @@ std::string pictures_project(const std::vector<std::string>& records) {
   for (size_t i = 0; i < records.size(); ++i) p += "@" + std::to_string(i) + "\r\n";
   return p;
 }
+
+std::string script_rest(int n, int x, int y) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += std::to_string(x) + " " + std::to_string(y) + " 0\n";
+  return s;
+}
+
+std::string script_key(int scan, int character, int x, int y) {
+  return std::to_string(x) + " " + std::to_string(y) + " 0 " + std::to_string(character) + " " + std::to_string(scan) + "\n";
+}
+
+int picture_title_pixels(const Picture& p) {
+  Rgb band = p.at(590, 12);  // left of the title-bar boxes
+  int n = 0;
+  for (int y = 4; y <= 22; ++y)
+    for (int x = 132; x <= 594; ++x) {
+      Rgb c = p.at(x, y);
+      n += abs(c.r - band.r) + abs(c.g - band.g) + abs(c.b - band.b) > 60;
+    }
+  return n;
+}

@@ -62,6 +62,13 @@ std::string picture_check(const std::string& name, const Picture& p, int toleran
 int picture_count(const Picture& p, int x1, int y1, int x2, int y2, Rgb c, int tol = 8);
 // Distinct colours of the rectangle.
 int picture_colours(const Picture& p, int x1, int y1, int x2, int y2);
+// Script lines: n entries resting at (x, y) without a button; one entry
+// at (x, y) typing the character with its scan code.
+std::string script_rest(int n, int x, int y);
+std::string script_key(int scan, int character, int x, int y);
+// Pixels of a full-screen window's title band (x 132-594, y 4-22) that are
+// far from the band's own colour: the title's letters.
+int picture_title_pixels(const Picture& p);
 // A text project of the given element records (lines without CR LF).
 std::string pictures_project(const std::vector<std::string>& records);
 // An element record: name, type, aspect; the other fields 0.

@@ -9,12 +9,8 @@ namespace {
 
 const std::string PRJ = "projects/demo/demo.prj";
 
-std::string hover(int n, int x = 300, int y = 200) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += std::to_string(x) + " " + std::to_string(y) + " 0\n";
-  return s;
-}
-std::string key(int scan, int character = 0) { return "300 200 0 " + std::to_string(character) + " " + std::to_string(scan) + "\n"; }
+std::string hover(int n) { return script_rest(n, 300, 200); }
+std::string key(int scan, int character = 0) { return script_key(scan, character, 300, 200); }
 
 bool all_black(const Picture& p) {
   for (uint8_t v : p.rgb)

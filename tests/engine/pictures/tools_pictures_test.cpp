@@ -9,34 +9,23 @@ namespace {
 
 const std::string PRJ = "projects/demo/demo.prj";
 
-std::string hover(int n, int x = 600, int y = 470) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += std::to_string(x) + " " + std::to_string(y) + " 0\n";
-  return s;
-}
+std::string hover(int n) { return script_rest(n, 600, 470); }
 const std::string ESC = "600 470 0 27 1\n";
 
-TEST(ToolPictures, InfoPanel) {
+TEST(ToolPictures, InfoPanelBrainEditorAndExplosionGenerator) {
+  struct Screen { const char* name; int mode, element; std::string script; int entry; std::vector<Mask> masks; };
+  const Screen screens[] = {
+      {"info_panel", 5, 3, hover(3) + ESC + hover(1) + ESC, 2, {}},
+      {"brain_editor", 13, 5, hover(3) + ESC + hover(1) + ESC + hover(1) + ESC, 2, {}},
+      // The chooser's tiles show what the folder holds: only the window is compared.
+      {"explosion_chooser", 8, 0, hover(3) + ESC + hover(2) + ESC + hover(1) + ESC, 2, {{0, 24, 639, 479}}},
+  };
   std::string tree = pictures_tree();
-  ToolRun run = pictures_run(tree, PRJ, 5, 3, hover(3) + ESC + hover(1) + ESC);
-  ASSERT_EQ(run.status, 0);
-  EXPECT_EQ(picture_check("info_panel", run.at_entry(2)), "");
-  testenv_remove_tree(tree);
-}
-
-TEST(ToolPictures, BrainTextEditor) {
-  std::string tree = pictures_tree();
-  ToolRun run = pictures_run(tree, PRJ, 13, 5, hover(3) + ESC + hover(1) + ESC + hover(1) + ESC);
-  ASSERT_EQ(run.status, 0);
-  EXPECT_EQ(picture_check("brain_editor", run.at_entry(2)), "");
-  testenv_remove_tree(tree);
-}
-
-TEST(ToolPictures, ExplosionGenerator) {
-  std::string tree = pictures_tree();
-  ToolRun run = pictures_run(tree, PRJ, 8, 0, hover(3) + ESC + hover(2) + ESC + hover(1) + ESC);
-  ASSERT_EQ(run.status, 0);
-  EXPECT_EQ(picture_check("explosion_chooser", run.at_entry(2), 0, 0, {{0, 24, 639, 479}}), "");
+  for (const Screen& s : screens) {
+    ToolRun run = pictures_run(tree, PRJ, s.mode, s.element, s.script);
+    ASSERT_EQ(run.status, 0) << s.name;
+    EXPECT_EQ(picture_check(s.name, run.at_entry(s.entry), 0, 0, s.masks), "");
+  }
   testenv_remove_tree(tree);
 }
 

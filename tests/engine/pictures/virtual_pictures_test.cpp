@@ -10,12 +10,8 @@ namespace {
 const std::string PRJ = "projects/demo/demo.prj";
 enum { PGUP = 73, PGDN = 81, F5 = 63, F6 = 64, F7 = 65, F8 = 66, ESC = 1 };
 
-std::string key(int scan) { return "300 300 0 0 " + std::to_string(scan) + "\n"; }
-std::string hover(int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += "300 300 0\n";
-  return s;
-}
+std::string key(int scan) { return script_key(scan, 0, 300, 300); }
+std::string hover(int n) { return script_rest(n, 300, 300); }
 
 // The demo project with its camera's view ending at row 399, so the status
 // lines stand on the plain picture below it.
@@ -59,25 +55,18 @@ TEST(VirtualPictures, StatusLinesStayCleanWhileTheSelectionChanges) {
   testenv_remove_tree(tree);
 }
 
-// Strongly red and strongly blue pixels (the demo's two cubes).
-int red_pixels(const Picture& p) {
+// Pixels of a vivid red (channel 0) or blue (channel 2): the demo's cubes.
+int vivid_pixels(const Picture& p, int channel) {
   int n = 0;
   for (int y = 20; y < 420; ++y)
     for (int x = 0; x < 640; ++x) {
       Rgb c = p.at(x, y);
-      n += c.r > 150 && c.g < 90 && c.b < 90;
+      n += channel == 0 ? c.r > 150 && c.g < 90 && c.b < 90 : c.b > 150 && c.r < 90 && c.g < 120;
     }
   return n;
 }
-int blue_pixels(const Picture& p) {
-  int n = 0;
-  for (int y = 20; y < 420; ++y)
-    for (int x = 0; x < 640; ++x) {
-      Rgb c = p.at(x, y);
-      n += c.b > 150 && c.r < 90 && c.g < 120;
-    }
-  return n;
-}
+int red_pixels(const Picture& p) { return vivid_pixels(p, 0); }
+int blue_pixels(const Picture& p) { return vivid_pixels(p, 2); }
 
 TEST(VirtualPictures, AxisViewsShowTheElementsOverTheBackground) {
   std::string tree = pictures_tree();

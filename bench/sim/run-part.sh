@@ -10,7 +10,8 @@
 # when a brain of the project does not compile.
 #
 #   ZELKO_ROOT_DIR      installation folder (default build/zelko)
-#   ZELKO_SIM_STEPS     steps of the long run (default 3000; the short run is a tenth)
+#   ZELKO_SIM_STEPS     steps of the long run of 256 elements (default 3000; smaller
+#                       projects run proportionally more; the short run is a tenth)
 #   ZELKO_BENCH_ROUND   round number printed with the figures (default 1)
 #   ZELKO_KEEP_WORK     keep the scratch folder
 set -euo pipefail
@@ -82,16 +83,19 @@ run_for() {
   echo "$end - $start" | bc -l
 }
 
-SHORT=$(( STEPS / 10 ))
 for n in 16 64 128 256; do
+  # Smaller projects run more steps, so the difference stays well above the
+  # noise of starting a process.
+  LONG=$(( STEPS * 256 / n ))
+  SHORT=$(( LONG / 10 ))
   short=$(run_for "$n" "$SHORT")
-  long=$(run_for "$n" "$STEPS")
-  step=$(echo "($long - $short) / ($STEPS - $SHORT)" | bc -l)
+  long=$(run_for "$n" "$LONG")
+  step=$(echo "($long - $short) / ($LONG - $SHORT)" | bc -l)
   # A step faster than the clock can tell counts as one microsecond.
   if [ "$(echo "$step <= 0" | bc -l)" = 1 ]; then step=0.000001; fi
   sum=$(grep -E '^(position|rotation|velocity|spin) ' "$WORK/dump$n.txt" | cksum | cut -d' ' -f1)
   sps=$(echo "1 / $step" | bc -l)
   name=sim_scaling_$n; [ "$n" = 256 ] && name=sim_step
   printf 'BENCH %s zelko seconds=%.8f checksum=%08x round=%d elements=%d steps=%d step_ms=%.4f steps_per_second=%.0f step_share_of_budget_pct=%.2f\n' \
-    "$name" "$step" "$sum" "$ROUND" "$n" "$STEPS" "$(echo "1000 * $step" | bc -l)" "$sps" "$(echo "100 * 30 * $step" | bc -l)"
+    "$name" "$step" "$sum" "$ROUND" "$n" "$LONG" "$(echo "1000 * $step" | bc -l)" "$sps" "$(echo "100 * 30 * $step" | bc -l)"
 done

@@ -66,8 +66,7 @@ static void movie_report(const text* path) {
   text_release(body);
 }
 
-// Opens the file on a channel in the play_set rectangle, with its sound
-// loaded and started. 1 ok.
+// Opens the file on a channel with the play_set rectangle. 1 ok.
 static int32_t movie_open(int32_t channel, const text* path) {
   movie_release(channel);
   MovieChannel* m = &MOVIES[channel];
@@ -84,7 +83,8 @@ static int32_t movie_open(int32_t channel, const text* path) {
   return 1;
 }
 
-// Starts the sound track (from the start) and the clock of the pictures.
+// Starts the video from its first picture: the sound track (decoded whole
+// the first time) and the clock of the pictures.
 static void movie_start(int32_t channel) {
   MovieChannel* m = &MOVIES[channel];
   if (!m->sound && SOUND.ready && audio_is_open()) {

@@ -20,7 +20,8 @@ static void fuzz_sync_setup(void) {
   aspect_pass();
   slot_pass();
   for (int32_t e = 0; e < 256; ++e) BLOCKS.slots[e * SLOT_WORDS + W_NET_BITS] = 0xFF;
-  NET.active = -1;  // network play
+  NET.active = -1;  // network play, this machine set up
+  NET.ready = 1;
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

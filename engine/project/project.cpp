@@ -203,10 +203,7 @@ void project_report_dropped(void) {
   text_set(body, "The file holds more than 256 elements:|");
   text_append(body, text_from_int(PROJECT.dropped));
   text_append_c(body, " element(s) after the 256th were not loaded");
-  text* ok = text_new();
-  text_set(ok, " OK ");
-  panel_message(body, ok, ok);
-  text_release(ok);
+  panel_report(body);
   text_release(body);
 }
 
@@ -321,10 +318,7 @@ void project_save_at_mode_end(int32_t changes_nothing) {
     text_append(body, name_of(p));
     text_append_c(body, savefile_status() == SAVE_READ_ONLY ? "|The file is read-only."
                                                             : "|The disk is full or cannot be written.");
-    text* ok = text_new();
-    text_set(ok, " OK ");
-    panel_message(body, ok, ok);
-    text_release(ok);
+    panel_report(body);
     text_release(body);
   }
   text_release(p);

@@ -131,10 +131,7 @@ void stored_report_cuts(void) {
     text_append(body, text_from_int(STORED.cut_count - 8));
     text_append_c(body, " more)");
   }
-  text* ok = text_new();
-  text_set(ok, " OK ");
-  panel_message(body, ok, ok);
-  text_release(ok);
+  panel_report(body);
   text_release(body);
   STORED.cut_count = 0;
 }

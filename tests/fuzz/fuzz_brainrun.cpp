@@ -56,7 +56,6 @@ static void brainrun_setup(void) {
   static int done = 0;
   if (done) return;
   done = 1;
-  std::string r;
   std::string p = ";v1.0\r\n4\r\n";
   for (int e = 0; e < 4; ++e) {
     std::string rec = std::string("E") + std::to_string(e) + "|-|./sounds/null_.wav|-";

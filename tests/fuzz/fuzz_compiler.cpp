@@ -9,7 +9,7 @@
 #include "text/text.h"
 
 // The demo project's brains as seeds.
-void fuzz_seed_demo_brains(void) {
+static void fuzz_seed_demo_brains(void) {
   const std::string& wf = fuzz_setup();
   text* t = text_new();
   text_set(t, (wf + "projects/demo/demo.prj").c_str());

@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "../run/runkit.cpp"
+#include "core/engine.h"
 #include "testenv.h"
+#include "ui/panel.h"
 
 namespace {
 
@@ -142,6 +144,34 @@ std::vector<std::string> window_run(const std::string& tree, const std::string& 
   return lines_of(testenv_read(tree + "log.txt"));
 }
 
+// 1 when the picture shows `s` in the small font with its top-left at (x, y):
+// the glyph pixels of the installation's font8.fnt are in the message colour
+// and the cells around them are not.
+bool shows_text(const Picture& p, const std::string& tree, int x, int y, const char* s) {
+  engine_memory_init();
+  text path;
+  text_set(&path, (tree + "data/panels.pcx").c_str());
+  panel_picture_load(&path);
+  text_set(&path, (tree + "data/font8.fnt").c_str());
+  panel_font_load(&path);
+  memset(BLOCKS.panel_screen, 0, PANEL_W * PANEL_H);
+  set_text_colour(255);
+  set_text_cursor(x, y);
+  text t;
+  text_set(&t, s);
+  draw_text(&t);
+  uint16_t ink = PANEL.palette16[panel_colour(PANEL_COLOUR_MESSAGE)];
+  int r = (ink >> 11) << 3, g = ((ink >> 5) & 63) << 2, b = (ink & 31) << 3;
+  int inked = 0;
+  for (int yy = y; yy < y + 10; ++yy)
+    for (int xx = x; xx < x + text_width(&t); ++xx) {
+      bool glyph = BLOCKS.panel_screen[yy * PANEL_W + xx] != 0;
+      inked += glyph;
+      if (glyph != near(p.at(xx, yy), r, g, b)) return false;
+    }
+  return inked > 0;
+}
+
 // A window run held at a breakpoint from the side file: B takes it away,
 // F10 steps to the next line that runs (the other element's), F12 keeps the
 // picture, Up selects the counter, PgUp moves to its line 4, B sets a
@@ -182,6 +212,10 @@ TEST(DebugWindow, HeldSteppedAndShown) {
   EXPECT_FALSE(near(p.at(100, 28), 40, 80, 160)) << "element 0 row";
   EXPECT_TRUE(near(p.at(600, 38), 40, 80, 160)) << "brain line 2";
   EXPECT_FALSE(near(p.at(600, 28), 40, 80, 160)) << "brain line 1";
+  // The element's variable with its value, and its position in metres.
+  EXPECT_TRUE(shows_text(p, tree, 8, 323, "y = 4"));
+  EXPECT_FALSE(shows_text(p, tree, 8, 323, "y = 6"));
+  EXPECT_TRUE(shows_text(p, tree, 399, 323, "3 position x 0 (0.000 m)"));
   testenv_remove_tree(tree);
 }
 

@@ -34,7 +34,7 @@ enum {
 struct DebugBreak {
   int32_t element;                  // -1 until the element text is resolved
   int32_t line;                     // brain line, from 1
-  char element_spec[64];            // index or unique name as given
+  char element_given[64];            // index or unique name as given
   char condition[DEBUG_SPEC_BYTES]; // "" none, else an expression in brain syntax
   uint32_t condition_entry;         // compiled condition, 0 none
   int32_t condition_offset;         // slot byte offset of its result cell
@@ -43,7 +43,7 @@ struct DebugBreak {
 
 struct DebugWatch {
   int32_t element;                  // -1 until resolved
-  char element_spec[64];
+  char element_given[64];
   char name[LINEMAP_NAME_BYTES];    // variable name
   int32_t offset;                   // its slot byte offset, 0 unknown
   int32_t last;                     // value last logged
@@ -59,8 +59,8 @@ struct Debug {
   int32_t break_count;
   DebugWatch watches[DEBUG_WATCH_MAX];
   int32_t watch_count;
-  char trace_spec[MAX_ELEMENTS][64];  // --trace-lines texts until resolved
-  int32_t trace_spec_count;
+  char trace_given[MAX_ELEMENTS][64];  // --trace-lines texts until resolved
+  int32_t trace_given_count;
   uint8_t trace[MAX_ELEMENTS];        // 1: log every line of the element
   int32_t line[MAX_ELEMENTS];         // last line hook passed, 0 none
   int32_t step_line;          // 1: stop at the next line that runs
@@ -105,7 +105,7 @@ void debug_compile_conditions(void);
 // The system's name of folder + name (a data or working folder file).
 void debug_file_name(const text* folder, const char* name, char* out, int32_t size);
 // Element index from an index text or a unique element name; -1 none.
-int32_t debug_element_find(const char* spec);
+int32_t debug_element_find(const char* given);
 // The value of a variable in its written units: "768000 (1.5 m)".
 text* debug_value_text(const LineMapVar* v, int32_t value);
 // Index of the breakpoint at (element, line), -1 none.

@@ -29,7 +29,7 @@ static int32_t brk_parse(char* line, DebugBreak* b) {
   memset(b, 0, sizeof *b);
   b->element = (int32_t)element;
   b->line = (int32_t)number;
-  snprintf(b->element_spec, sizeof b->element_spec, "%d", (int)element);
+  snprintf(b->element_given, sizeof b->element_given, "%d", (int)element);
   while (*end == ' ') ++end;
   if (!*end) return 1;
   if (strncmp(end, "if ", 3) != 0) return 0;

@@ -69,7 +69,7 @@ static void hold_watch_toggle(void) {
   DebugWatch* w = &DEBUG.watches[DEBUG.watch_count++];
   memset(w, 0, sizeof *w);
   w->element = DEBUG.selected;
-  snprintf(w->element_spec, sizeof w->element_spec, "%d", (int)DEBUG.selected);
+  snprintf(w->element_given, sizeof w->element_given, "%d", (int)DEBUG.selected);
   memcpy(w->name, v->name, sizeof w->name);
   w->offset = v->offset;
   w->last = BLOCKS.slots[DEBUG.selected * SLOT_WORDS + v->offset / 4];

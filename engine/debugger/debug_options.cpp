@@ -5,17 +5,17 @@
 #include "debugger/debug.h"
 
 // Copies at most n - 1 bytes of s (NUL-terminated).
-static void spec_copy(char* out, int32_t n, const char* s, int32_t length) {
+static void name_copy(char* out, int32_t n, const char* s, int32_t length) {
   if (length > n - 1) length = n - 1;
   memcpy(out, s, length);
   out[length] = 0;
 }
 
-// "ELEMENT:REST": element text into spec, the rest returned; 0 when malformed.
-static const char* debug_split(const char* value, char spec[64]) {
+// "ELEMENT:REST": element text into given, the rest returned; 0 when malformed.
+static const char* debug_split(const char* value, char given[64]) {
   const char* colon = strrchr(value, ':');
   if (!colon || colon == value || !colon[1] || colon - value >= 64) return 0;
-  spec_copy(spec, 64, value, (int32_t)(colon - value));
+  name_copy(given, 64, value, (int32_t)(colon - value));
   return colon + 1;
 }
 
@@ -39,12 +39,12 @@ int32_t debug_option(int argc, char** argv, int* i) {
     return 1;
   }
   if (!strcmp(a, "--trace-lines")) {
-    if (!*value || strlen(value) >= 64 || DEBUG.trace_spec_count >= MAX_ELEMENTS) return -1;
-    spec_copy(DEBUG.trace_spec[DEBUG.trace_spec_count++], 64, value, (int32_t)strlen(value));
+    if (!*value || strlen(value) >= 64 || DEBUG.trace_given_count >= MAX_ELEMENTS) return -1;
+    name_copy(DEBUG.trace_given[DEBUG.trace_given_count++], 64, value, (int32_t)strlen(value));
     return 1;
   }
-  char spec[64];
-  const char* rest = debug_split(value, spec);
+  char given[64];
+  const char* rest = debug_split(value, given);
   if (!rest) return -1;
   if (!strcmp(a, "--break")) {
     char* end = 0;
@@ -54,15 +54,15 @@ int32_t debug_option(int argc, char** argv, int* i) {
     memset(b, 0, sizeof *b);
     b->element = -1;
     b->line = (int32_t)line;
-    memcpy(b->element_spec, spec, sizeof spec);
+    memcpy(b->element_given, given, sizeof given);
     return 1;
   }
   if (strlen(rest) >= LINEMAP_NAME_BYTES || DEBUG.watch_count >= DEBUG_WATCH_MAX) return -1;
   DebugWatch* w = &DEBUG.watches[DEBUG.watch_count++];
   memset(w, 0, sizeof *w);
   w->element = -1;
-  memcpy(w->element_spec, spec, sizeof spec);
-  spec_copy(w->name, LINEMAP_NAME_BYTES, rest, (int32_t)strlen(rest));
+  memcpy(w->element_given, given, sizeof given);
+  name_copy(w->name, LINEMAP_NAME_BYTES, rest, (int32_t)strlen(rest));
   return 1;
 }
 

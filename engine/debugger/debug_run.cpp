@@ -28,16 +28,16 @@ void debug_flag_update(void) {
 
 // ---- elements and values ---------------------------------------------------------------
 
-int32_t debug_element_find(const char* spec) {
+int32_t debug_element_find(const char* given) {
   int32_t count = project_element_count();
   if (count > MAX_ELEMENTS) count = MAX_ELEMENTS;
   char* end = 0;
-  long n = strtol(spec, &end, 10);
-  if (*spec && !*end) return n >= 0 && n < count ? (int32_t)n : -1;
+  long n = strtol(given, &end, 10);
+  if (*given && !*end) return n >= 0 && n < count ? (int32_t)n : -1;
   int32_t found = -1;
   for (int32_t i = 0; i < count; ++i) {
     const text* name = field_get(ELEMENT_RECORDS[i], F_NAME, '|');
-    if (strcasecmp(text_cstr(name), spec) != 0) continue;
+    if (strcasecmp(text_cstr(name), given) != 0) continue;
     if (found >= 0) return -1;  // not unique
     found = i;
   }
@@ -115,7 +115,7 @@ int32_t debug_break_toggle(int32_t element, int32_t line) {
   memset(b, 0, sizeof *b);
   b->element = element;
   b->line = line;
-  snprintf(b->element_spec, sizeof b->element_spec, "%d", (int)element);
+  snprintf(b->element_given, sizeof b->element_given, "%d", (int)element);
   debug_flag_update();
   return 1;
 }
@@ -229,9 +229,9 @@ void debug_compile_conditions(void) {
   int32_t kept = 0;
   for (int32_t i = 0; i < DEBUG.break_count; ++i) {
     DebugBreak* b = &DEBUG.breaks[i];
-    if (b->element < 0) b->element = debug_element_find(b->element_spec);
+    if (b->element < 0) b->element = debug_element_find(b->element_given);
     if (b->element < 0) {
-      fprintf(debug_log(), "DEBUG: no element '%s' for a breakpoint\n", b->element_spec);
+      fprintf(debug_log(), "DEBUG: no element '%s' for a breakpoint\n", b->element_given);
       continue;
     }
     if (!linemap_has_line(linemap_of(b->element), b->line))
@@ -247,10 +247,10 @@ void debug_compile_conditions(void) {
   kept = 0;
   for (int32_t i = 0; i < DEBUG.watch_count; ++i) {
     DebugWatch* w = &DEBUG.watches[i];
-    if (w->element < 0) w->element = debug_element_find(w->element_spec);
+    if (w->element < 0) w->element = debug_element_find(w->element_given);
     const LineMapVar* v = w->element >= 0 ? linemap_var(linemap_of(w->element), w->name) : 0;
     if (!v) {
-      fprintf(debug_log(), "DEBUG: no variable '%s' in element '%s'\n", w->name, w->element_spec);
+      fprintf(debug_log(), "DEBUG: no variable '%s' in element '%s'\n", w->name, w->element_given);
       continue;
     }
     w->offset = v->offset;
@@ -258,12 +258,12 @@ void debug_compile_conditions(void) {
     DEBUG.watches[kept++] = *w;
   }
   DEBUG.watch_count = kept;
-  for (int32_t i = 0; i < DEBUG.trace_spec_count; ++i) {
-    int32_t e = debug_element_find(DEBUG.trace_spec[i]);
+  for (int32_t i = 0; i < DEBUG.trace_given_count; ++i) {
+    int32_t e = debug_element_find(DEBUG.trace_given[i]);
     if (e >= 0) DEBUG.trace[e] = 1;
-    else fprintf(debug_log(), "DEBUG: no element '%s' to trace\n", DEBUG.trace_spec[i]);
+    else fprintf(debug_log(), "DEBUG: no element '%s' to trace\n", DEBUG.trace_given[i]);
   }
-  DEBUG.trace_spec_count = 0;
+  DEBUG.trace_given_count = 0;
   memset(DEBUG.line, 0, sizeof DEBUG.line);
   debug_flag_update();
 }

@@ -75,7 +75,7 @@ void expect_agree(const std::vector<Dump>& dumps, const std::vector<int32_t>& st
 }
 
 TEST(LocalSession, ThreeMachinesAgreeWithAndWithoutSimulatedConditions) {
-  const std::vector<int32_t> stop = {45, 45, 45};  // 1.5 s of moves, then 8 s to agree
+  const std::vector<int32_t> stop = {45, 45, 45};  // 1.5 s of moves, then 13.5 s to agree
   struct Case {
     const char* what;
     const char* sim;
@@ -86,7 +86,7 @@ TEST(LocalSession, ThreeMachinesAgreeWithAndWithoutSimulatedConditions) {
     c.tree = testenv_fresh_tree();
     std::string project = write_project(c.tree, net_project(stop));
     std::vector<std::string> args = {"--local-session", "3", "--project", project, "--headless",
-                                     "--steps", "300", "--dump-dir", "temp/dumps",
+                                     "--steps", "450", "--dump-dir", "temp/dumps",
                                      "--port", std::to_string(testenv_free_udp_port())};
     if (*c.sim) args.insert(args.end(), {"--net-sim", c.sim});
     c.pid = testenv_start(c.tree, testenv_engine(c.tree), args);

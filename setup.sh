@@ -53,6 +53,8 @@ build() {
 
 run_tests() {
   ctest --preset i386
+  # The showcase game built by the Compiler into build/crystalrun/.
+  cmake --build --preset i386 --target showcase_game
   if [ -f editor/CMakeLists.txt ]; then
     ctest --preset amd64
   fi
@@ -70,17 +72,18 @@ display_ready() {
 
 main_job() {
   local root=build/zelko
-  local project="$PWD/$root/projects/demo/demo.prj"
+  local project="$PWD/$root/projects/showcase/title.prj"
   if [ -x "$root/zelko" ] && display_ready; then
     cd "$root" && exec ./zelko "$project"
   fi
   if [ -n "${DISPLAY:-}" ]; then
-    echo "setup: the display $DISPLAY does not answer; running the demo project headless in the engine instead"
+    echo "setup: the display $DISPLAY does not answer; driving the showcase's first level headless in the engine instead"
   else
-    echo "setup: no display here; running the demo project headless in the engine instead"
+    echo "setup: no display here; driving the showcase's first level headless in the engine instead"
   fi
-  echo "setup: the state it reaches is written to $root/temp/demo-state.txt"
-  cd "$root" && exec ./engine.dll --headless --project "$project" --steps 300 --dump temp/demo-state.txt
+  echo "setup: the state it reaches is written to $root/temp/showcase-state.txt"
+  cd "$root" && exec ./engine.dll --headless --project projects/showcase/level1.prj --steps 600 \
+    --keys projects/showcase/tests/level1/drive.keys --dump temp/showcase-state.txt
 }
 
 # Sourced (by the tests): the functions only.

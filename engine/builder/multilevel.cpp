@@ -216,6 +216,8 @@ static void level_loop(void) {
       ENGINE.exit_request = -3;
       break;
     }
+    ++MULTILEVEL.steps;
+    if (TESTRUN.options.before_step) TESTRUN.options.before_step(MULTILEVEL.steps);  // a key script
     replay_step_begin();
     pump_messages();  // the typed-character queue is left alone: no Esc here
     race_update();
@@ -226,6 +228,11 @@ static void level_loop(void) {
     // Closing the window ends the game as the brains' exit to the system does.
     if (TEXTRT.window_closed) ENGINE.exit_request = -3;
     if (ENGINE.exit_request != -1) break;
+    if (TESTRUN.options.step_limit > 0 && MULTILEVEL.steps >= TESTRUN.options.step_limit) {
+      ENGINE.exit_request = -3;  // --steps of headless play: the game ends here
+      break;
+    }
+    if (TESTRUN.options.fast) continue;  // headless play: no frames, no waiting
     if (RUNCTL.frame_timer_reset) {
       RUNCTL.frame_timer_reset = 0;
       deadline = RUNCTL.frame_timer;
@@ -316,6 +323,9 @@ void multilevel_play_level(const text* level_path) {
   ++MULTILEVEL.levels_played;
 
   level_loop();
+  // A key script lets go of its keys when a level ends, as a player does
+  // before the next level's loading waits for a free keyboard.
+  if (TESTRUN.options.after_loop) TESTRUN.options.after_loop();
 
   FOG.start = fog_start;
   FOG.end = fog_end;
@@ -347,6 +357,7 @@ void multilevel_run(void) {
   MULTILEVEL.resume = 0;
   MULTILEVEL.levels_played = 0;
   MULTILEVEL.end_shown = 0;
+  MULTILEVEL.steps = 0;
   settings_read();
   SETTINGS.sprite_clipping = 1;
   TEXTRT.close_ends_play = 1;  // players close the window to quit

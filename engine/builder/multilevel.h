@@ -21,6 +21,7 @@ struct MultiLevel {
   int32_t resume;          // 1 from choosing a state file until it is restored
   int32_t levels_played;   // levels started since multilevel_run began
   int32_t end_shown;       // 1 when the end picture was shown
+  int32_t steps;           // loop steps of the whole play (the key script's steps)
 };
 extern MultiLevel MULTILEVEL;
 

@@ -99,7 +99,7 @@ static int32_t headless_options(int argc, char** argv) {
 
 // Reads the key script: "STEP down|up SCANCODE" per line, sorted by step
 // (stable, so lines of one step keep their order). 0 on a bad line.
-static int32_t headless_read_keys(const char* path) {
+int32_t headless_read_keys(const char* path) {
   FILE* f = fopen(path, "rb");
   if (!f) {
     fprintf(stderr, "HEADLESS: cannot read the key script %s\n", path);
@@ -143,7 +143,7 @@ static int32_t headless_read_keys(const char* path) {
 
 // Before loop step `step`: the script's keys of that step (and any earlier
 // ones not sent yet) go through the window layer like typed keys.
-static void headless_before_step(int32_t step) {
+void headless_before_step(int32_t step) {
   netrun_pace(step);
   while (HL.next_event < HL.event_count && HL.events[HL.next_event].step <= step) {
     const KeyEvent& e = HL.events[HL.next_event++];
@@ -165,7 +165,7 @@ static int32_t headless_held_keys(void) {
 
 // After the loop: keys the script left down are released, so the run's
 // ending (which waits for the keyboard to be free) goes on.
-static void headless_after_loop(void) {
+void headless_after_loop(void) {
   int32_t any = 0;
   for (int32_t k = 0; k < SCAN_CODES; ++k)
     if (HL.held[k]) {
@@ -192,7 +192,7 @@ static void dump_words(FILE* f, const char* name, const int32_t* slot, int32_t f
 
 // The state after the run: per element words 3-14, 22, 43 and the brain
 // variables (words 255 downward, trailing zeros left out), then the globals.
-static int32_t headless_dump(const char* path) {
+int32_t headless_dump(const char* path) {
   FILE* f = fopen(path, "wb");
   if (!f) {
     fprintf(stderr, "HEADLESS: cannot write the dump %s\n", path);

@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "builder/standalone_cli.h"
 #include "core/dispatch.h"
 #include "core/engine.h"
 #include "core/headless.h"
@@ -81,6 +82,8 @@ int engine_main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
     if (!strcmp(argv[i], "--local-session")) return localsession_main(argc, argv);
   argc = replay_plain_options(argc, argv);  // --record FILE, --no-record
+  argc = standalone_options(argc, argv);    // stand-alone play: --headless, --keys, --dump, --steps
+  if (argc < 0) return 2;
   if (argc > 1 && !debug_command_line(argc, argv)) return headless_main(argc, argv);
   REPLAY_OPTIONS.record_lastrun = 1;  // a test run started by the editor records itself
   // One engine per folder, decided before anything reads or deletes a file.
@@ -104,7 +107,7 @@ int engine_main(int argc, char** argv) {
         if (shown) quality_save();
         dispatch_run();
         quality_save();
-        status = 0;
+        status = standalone_done();  // 0, or 4 when the dump of headless play failed
       }
     }
     display_stop();

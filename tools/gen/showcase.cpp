@@ -410,6 +410,32 @@ static void collision_map(const std::string& name, const std::vector<std::pair<s
   write_file(name + ".col", map);
 }
 
+// The Compiler's project list of the game, multilev/showcase.mlv: the
+// title, the three levels with their loading and ready pictures, the end
+// screen; the other 495 entries are the list's defaults, switched off.
+static void project_list(const std::string& root) {
+  const char* P = "./projects/showcase/";
+  std::string list;
+  const char* entries[5][3] = {{"./images/wait_.pcx", "./images/default_.pcx", "title"},
+                               {"pictures/load1.pcx", "pictures/ready.pcx", "level1"},
+                               {"pictures/load2.pcx", "pictures/ready.pcx", "level2"},
+                               {"pictures/load3.pcx", "pictures/ready.pcx", "level3"},
+                               {"./images/wait_.pcx", "./images/default_.pcx", "end"}};
+  for (int k = 0; k < 500; k++) {
+    if (k < 5) {
+      auto pic = [&](const char* name) { return name[0] == '.' ? std::string(name) : P + std::string(name); };
+      list += pic(entries[k][0]) + "|" + pic(entries[k][1]) + "|" + P + entries[k][2] + ".prj|1|Crystal Run\r\n";
+    } else {
+      list += "./images/wait_.pcx|./images/anykey_.pcx|./projects/myprj/default_.prj|0|\r\n";
+    }
+  }
+  mkdir((root + "/multilev").c_str(), 0755);
+  std::string keep = dir;
+  dir = root + "/";
+  write_file("multilev/showcase.mlv", list);
+  dir = keep;
+}
+
 int main(int argc, char** argv) {
   if (argc < 2) { fprintf(stderr, "usage: gen_showcase ROOT\n"); return 2; }
   engine_memory_init();
@@ -436,6 +462,7 @@ int main(int argc, char** argv) {
   collision_map("level1", play, clear);
   collision_map("level2", play, clear);
   collision_map("level3", play, night);
-  collision_map("end", {}, clear);
+  collision_map("end", {}, screen);
+  project_list(argv[1]);
   return failures ? 1 : 0;
 }

@@ -1,0 +1,73 @@
+// standalone_test.cpp -- the showcase game built by the engine's Compiler
+// (cmake/showcase_game.cmake, the showcase_game target's script) and played
+// by the built copy headless from the title through the three levels to the
+// end screen with a scripted input: the score, laps and crystals carried
+// from level to level in globvars.dat.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "testenv.h"
+
+namespace {
+
+const std::vector<std::string> ENV = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
+                                      "ALSOFT_DRIVERS=null"};
+
+long global_of(const std::string& dump, int n) {
+  std::istringstream in(dump);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line);
+    std::string tag;
+    int first = -1;
+    if (!(words >> tag >> first) || tag != "globals" || n < first || n >= first + 16) continue;
+    long v = 0;
+    for (int k = first; k <= n; ++k) words >> v;
+    return v;
+  }
+  return -999999;
+}
+
+size_t occurrences(const std::string& s, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST(Showcase, BuiltCopyPlaysThroughAllLevelsHeadless) {
+  std::string tree = testenv_fresh_tree();
+  std::string game = tree + "crystalrun/";
+  std::string build = "cmake -DROOT='" + tree + "' -DOUT='" + game + "' -P '" + ZELKO_SOURCE +
+                      "/cmake/showcase_game.cmake' >build.log 2>&1";
+  ASSERT_EQ(testenv_run(tree, "/bin/sh", {"-c", build}, ENV, 120), 0) << testenv_read(tree + "build.log");
+  for (const char* level : {"level001.prj", "level002.prj", "level003.prj", "level004.prj", "level005.prj"})
+    EXPECT_TRUE(testenv_exists(game + level)) << level;
+  EXPECT_FALSE(testenv_exists(game + "level006.prj"));
+
+  std::string keys = std::string(ZELKO_SOURCE) + "/demo/showcase/tests/standalone.keys";
+  std::string play = "./Crystal-Run --headless --keys '" + keys + "' --dump play.dump --steps 4000 2>play.log";
+  ASSERT_EQ(testenv_run(game, "/bin/sh", {"-c", play}, ENV, 120), 0) << testenv_read(game + "play.log");
+  std::string log = testenv_read(game + "play.log");
+  std::string dump = testenv_read(game + "play.dump");
+  EXPECT_NE(dump.find("\nexit -2\n"), std::string::npos) << "the end screen ends the game";
+  EXPECT_NE(dump.find("\nsteps 968\n"), std::string::npos) << dump.substr(0, 80);
+  EXPECT_NE(dump.find("\nelements 3\n"), std::string::npos) << "play ended in the end screen";
+  EXPECT_EQ(occurrences(log, "load-complete picture shown"), 3u) << log;  // before each level
+  EXPECT_NE(log.find("RUNNER: end picture shown"), std::string::npos) << log;
+  EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
+  // Globals: 1 score, 4 laps, 7 crystals collected, 5 mine hits. The levels
+  // score as their golden runs do: 126 + 103 + 117.
+  EXPECT_EQ(global_of(dump, 1), 346);
+  EXPECT_EQ(global_of(dump, 4), 1);
+  EXPECT_EQ(global_of(dump, 7), 19);
+  EXPECT_EQ(global_of(dump, 5), 2);
+  std::string globvars = testenv_read(game + "globvars.dat");
+  ASSERT_EQ(globvars.size(), 8192u);
+  EXPECT_EQ((unsigned char)globvars[4] | (unsigned char)globvars[5] << 8, 346) << "kept for the next start";
+  testenv_remove_tree(tree);
+}
+
+}  // namespace

@@ -1,7 +1,7 @@
 # Builds the showcase game "Crystal Run" into a stand-alone folder with the
 # engine's own Compiler (run mode 6), as a user does from the editor: a copy
 # of the installation folder gets the game's project list
-# (multilev/showcase.mlv) as its current list and the window name "Crystal
+# (projects/showcase/showcase.mlv) as its current list and the window name "Crystal
 # Run", the engine builds zelkoexe/ there, and that folder becomes OUT.
 #
 #   cmake -DROOT=build/zelko -DOUT=build/crystalrun -P cmake/showcase_game.cmake
@@ -21,7 +21,7 @@ foreach(e ${entries})
   endif()
 endforeach()
 file(MAKE_DIRECTORY ${WORK}/temp ${WORK}/zelkoexe)
-file(COPY_FILE ${WORK}/multilev/showcase.mlv ${WORK}/data/multilev.ini)
+file(COPY_FILE ${WORK}/projects/showcase/showcase.mlv ${WORK}/data/multilev.ini)
 # data/curpaths.ini of the copy: the engine's default paths, and on line 17
 # the window name, which also names the built game's program.
 set(defaults 3dshapes/default_.a3d bckgrnds/default_.g3d brains/default_.brn sprites/default_.pcx

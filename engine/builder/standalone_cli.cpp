@@ -31,13 +31,17 @@ static int32_t cli_usage(void) {
 int standalone_options(int argc, char** argv) {
   StandaloneCli& c = STANDALONE_CLI;
   memset(&c, 0, sizeof c);
-  // Only a start without runmode.ini (and without a project to test) is
-  // stand-alone play; every other command line stays as it is.
+  // Only a built copy (its multilev.ini beside the program) started without
+  // runmode.ini and without a project to test is stand-alone play; every
+  // other command line stays as it is.
   FILE* runmode = fopen("runmode.ini", "rb");
   if (runmode) {
     fclose(runmode);
     return argc;
   }
+  FILE* list = fopen("multilev.ini", "rb");
+  if (!list) return argc;
+  fclose(list);
   for (int i = 1; i < argc; ++i)
     if (!strcmp(argv[i], "--project") || !strcmp(argv[i], "--test-project")) return argc;
   int kept = 1;

@@ -13,7 +13,7 @@ struct StandaloneCli {
 extern StandaloneCli STANDALONE_CLI;
 
 // Takes the options out of a command line that starts stand-alone play
-// (no runmode.ini in the working folder, no --project): returns the
+// (a built copy's folder: multilev.ini, no runmode.ini; no --project): the
 // arguments left, or -1 after a usage message for a bad option or script.
 // Other command lines are returned unchanged.
 int standalone_options(int argc, char** argv);

@@ -410,10 +410,11 @@ static void collision_map(const std::string& name, const std::vector<std::pair<s
   write_file(name + ".col", map);
 }
 
-// The Compiler's project list of the game, multilev/showcase.mlv: the
+// The Compiler's project list of the game, showcase.mlv in the game's
+// folder (Load List takes lists from multilev/, where it can be copied): the
 // title, the three levels with their loading and ready pictures, the end
 // screen; the other 495 entries are the list's defaults, switched off.
-static void project_list(const std::string& root) {
+static void project_list(void) {
   const char* P = "./projects/showcase/";
   std::string list;
   const char* entries[5][3] = {{"./images/wait_.pcx", "./images/default_.pcx", "title"},
@@ -429,11 +430,7 @@ static void project_list(const std::string& root) {
       list += "./images/wait_.pcx|./images/anykey_.pcx|./projects/myprj/default_.prj|0|\r\n";
     }
   }
-  mkdir((root + "/multilev").c_str(), 0755);
-  std::string keep = dir;
-  dir = root + "/";
-  write_file("multilev/showcase.mlv", list);
-  dir = keep;
+  write_file("showcase.mlv", list);
 }
 
 int main(int argc, char** argv) {
@@ -463,6 +460,6 @@ int main(int argc, char** argv) {
   collision_map("level2", play, clear);
   collision_map("level3", play, night);
   collision_map("end", {}, screen);
-  project_list(argv[1]);
+  project_list();
   return failures ? 1 : 0;
 }

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "testenv.h"
+#include "xdisplay.h"
 
 namespace fs = std::filesystem;
 
@@ -106,37 +107,6 @@ TEST_F(EngineRun, ModesThatDoNothingLoadAndWriteNothing) {
 
 // A test run ends on Esc. The engine runs on a virtual X display and the
 // key comes from the X server, through the window layer into the run.
-class XDisplay {
- public:
-  XDisplay() {
-    if (access("/usr/bin/Xvfb", X_OK) || access("/usr/bin/xdotool", X_OK)) return;
-    for (int n = 100 + getpid() % 400, tries = 0; tries < 20; ++n, ++tries) {
-      if (testenv_exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
-          testenv_exists("/tmp/.X" + std::to_string(n) + "-lock"))
-        continue;
-      pid_ = testenv_start("/tmp", "/usr/bin/Xvfb",
-                           {":" + std::to_string(n), "-screen", "0", "640x480x24", "-nolisten", "tcp"});
-      for (int i = 0; i < 100 && !testenv_exists("/tmp/.X11-unix/X" + std::to_string(n)); ++i)
-        usleep(50000);
-      if (testenv_exists("/tmp/.X11-unix/X" + std::to_string(n))) {
-        name_ = ":" + std::to_string(n);
-        return;
-      }
-    }
-  }
-  ~XDisplay() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  const std::string& name() const { return name_; }
-
- private:
-  int pid_ = -1;
-  std::string name_;
-};
-
 // Runs the engine on the display, pressing Esc until it ends; its status.
 int engine_pressing_escape(const std::string& tree, const std::string& display) {
   std::string video = getenv("SDL_VIDEODRIVER") ? getenv("SDL_VIDEODRIVER") : "";

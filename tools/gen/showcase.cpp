@@ -229,9 +229,9 @@ static void models(void) {
                                        {"models/minespikes.3ds", "", 230, 40, 30, 0, 0}}}));
   // A gate: two posts and a bar, 10 metres wide.
   Tris posts, bar;
-  box(&posts, -5.4f, 0, -0.3f, -4.8f, 4.0f, 0.3f, 0.8f);
-  box(&posts, 4.8f, 0, -0.3f, 5.4f, 4.0f, 0.3f, 0.8f);
-  box(&bar, -5.4f, 3.6f, -0.2f, 5.4f, 4.1f, 0.2f);
+  box(&posts, -5.4f, 0, -0.3f, -4.8f, 6.0f, 0.3f, 0.8f);
+  box(&posts, 4.8f, 0, -0.3f, 5.4f, 6.0f, 0.3f, 0.8f);
+  box(&bar, -5.4f, 5.6f, -0.2f, 5.4f, 6.1f, 0.2f);
   write_file("models/posts.3ds", model3ds(posts));
   write_file("models/bar.3ds", model3ds(bar));
   write_file("models/gate.v3d", v3d({{{"models/posts.3ds", "", 250, 200, 40, 0, 0},

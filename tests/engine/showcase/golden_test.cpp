@@ -69,8 +69,10 @@ TEST(Showcase, RecordedRunsPlayTheGame) {
       {"title/start", "2", 0, 0, 0},     // Enter: on to level 1 (sub-project 2)
       {"title/idle", "-1", 0, 0, 0},     // no key: the title waits
       {"level1/drive", "3", 126, 8, 0},  // all eight crystals, 46 seconds left as a bonus
+      {"level1/joystick", "3", 126, 8, 0},  // the same drive on joystick button 1
       {"level2/lap", "4", 103, 5, 1},    // the lap through the gates, five crystals, one mine hit
       {"level3/slalom", "5", 117, 6, 0}, // the slalom, then the end screen (sub-project 5)
+      {"level3/stick", "5", 117, 6, 0},  // the slalom steered with the stick's x axis
       {"end/leave", "-2", 0, 0, 0},      // Space: the end of the game
   };
   for (const Case& c : cases) {
@@ -81,6 +83,19 @@ TEST(Showcase, RecordedRunsPlayTheGame) {
     EXPECT_EQ(dump_global(dump, 1), c.score);
     EXPECT_EQ(dump_global(dump, 3), c.crystals);
     EXPECT_EQ(dump_global(dump, 4), c.laps);
+  }
+}
+
+// The joystick drives (button 1 for Up, the stick's x axis at full lock for
+// Left and Right) end exactly where the keyboard drives do.
+TEST(Showcase, StickDrivesAsTheKeysDo) {
+  const std::string tests = std::string(ZELKO_SOURCE) + "/demo/showcase/tests/";
+  for (auto pair : {std::make_pair("level1/joystick", "level1/drive"), std::make_pair("level3/stick", "level3/slalom")}) {
+    SCOPED_TRACE(pair.first);
+    std::string stick = testenv_read(tests + pair.first + ".dump");
+    ASSERT_FALSE(stick.empty());
+    EXPECT_TRUE(stick == testenv_read(tests + pair.second + ".dump"));
+    EXPECT_EQ(testenv_read(tests + pair.first + ".rep").find("\nk "), std::string::npos) << "no key records";
   }
 }
 

@@ -18,3 +18,20 @@ for keys in "$src"/demo/showcase/tests/*/*.keys; do
     --dump "$out.dump" 2>/dev/null
   echo "$project/$name: $(grep -E '^(steps|exit)' "$out.dump" | tr '\n' ' ')"
 done
+# Replays written by hand (a NAME.rep without NAME.keys: the joystick drives,
+# whose stick records a key script cannot give) take the checksums of the
+# project's fresh recording; then their dumps are written again.
+for rep in "$src"/demo/showcase/tests/*/*.rep; do
+  base=${rep%.rep}
+  [ -f "$base.keys" ] && continue
+  dir=$(dirname "$rep")
+  project=$(basename "$dir")
+  recorded=$(ls "$dir"/*.keys | head -1)
+  recorded=${recorded%.keys}.rep
+  sums=$(grep -E '^(project-sum|brain-sum) ' "$recorded")
+  awk -v sums="$sums" 'BEGIN { n = split(sums, s, "\n") }
+       /^project-sum / { print s[1]; next } /^brain-sum / { print s[2]; next } { print }' "$rep" > "$rep.new"
+  mv "$rep.new" "$rep"
+  ./engine.dll --headless --project "projects/showcase/$project.prj" --replay "$rep" --dump "$base.dump" 2>/dev/null
+  echo "$project/$(basename "$base"): $(grep -E '^(steps|exit)' "$base.dump" | tr '\n' ' ')"
+done

@@ -131,9 +131,10 @@ static void picture_unpack_show(const text* path) {
   multilevel_picture_show(ENGINE.engine_path);
 }
 
-// Nobody can answer in a headless run: the wait is reported and skipped.
+// Nobody can answer in a headless run, and a key script (stand-alone play
+// with --keys) answers for itself: the wait is reported and skipped.
 static void wait_for_input(const char* what) {
-  if (ENGINE.headless) {
+  if (ENGINE.headless || TESTRUN.options.before_step) {
     fprintf(stderr, "RUNNER: %s shown\n", what);
     return;
   }

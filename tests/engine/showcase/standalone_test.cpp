@@ -2,7 +2,7 @@
 // (cmake/showcase_game.cmake, the showcase_game target's script) and played
 // by the built copy headless from the title through the three levels to the
 // end screen with a scripted input: the score, laps and crystals carried
-// from level to level in globvars.dat.
+// from level to level in globvars.dat; a game saved and resumed.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -67,6 +67,19 @@ TEST(Showcase, BuiltCopyPlaysThroughAllLevelsHeadless) {
   std::string globvars = testenv_read(game + "globvars.dat");
   ASSERT_EQ(globvars.size(), 8192u);
   EXPECT_EQ((unsigned char)globvars[4] | (unsigned char)globvars[5] << 8, 346) << "kept for the next start";
+
+  // F2 saves in level 1, F3 in level 2 goes back there: the saved score and
+  // crystals come back, level 1 is driven to its end again, and play goes
+  // on in level 2.
+  keys = std::string(ZELKO_SOURCE) + "/demo/showcase/tests/resume.keys";
+  play = "./Crystal-Run --headless --keys '" + keys + "' --dump play.dump --steps 1000 2>play.log";
+  ASSERT_EQ(testenv_run(game, "/bin/sh", {"-c", play}, ENV, 120), 0) << testenv_read(game + "play.log");
+  dump = testenv_read(game + "play.dump");
+  EXPECT_EQ(testenv_read(game + "curr0.dat").size(), 270344u) << "the state file";
+  EXPECT_NE(dump.find("\nelements 36\n"), std::string::npos) << "in level 2 again";
+  EXPECT_EQ(global_of(dump, 6), 2);
+  EXPECT_EQ(global_of(dump, 7), 8) << "four crystals saved, the other four collected after resuming";
+  EXPECT_EQ(global_of(dump, 1), 120);
   testenv_remove_tree(tree);
 }
 

@@ -1,12 +1,13 @@
 // test_session.cpp -- a new user's first game through the real main window
 // and the real dialogs, offscreen: New Project, Add Element (camera, light,
 // 3D visual), a property edited, undo and redo, Ctrl+S, a test run of the
-// real engine, and the project reopened with nothing lost; then the Cancel
-// test of every dialog: open, change, Cancel leaves the document and its
+// real engine, the project reopened with nothing lost, and the Compiler (F7)
+// building a stand-alone copy that plays; then the Cancel test of every dialog: open, change, Cancel leaves the document and its
 // modified flag as they were.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -21,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 
 #include "app/frame_ui.h"
@@ -155,7 +157,7 @@ struct Session {
 
 } // namespace
 
-TEST(Session, FirstGameFromNewProjectToTestRunAndReopen)
+TEST(Session, FirstGameFromNewProjectToTestRunReopenAndBuild)
 {
     Session s;
     if (!s.ready)
@@ -251,6 +253,78 @@ TEST(Session, FirstGameFromNewProjectToTestRunAndReopen)
     EXPECT_EQ(s.doc.element(2).field(F_POS_X + 1), "1.250");
     EXPECT_TRUE(fx_read(s.doc.element(1).field(F_BRAIN)).endsWith("exit(-3)\r\n"));
     EXPECT_TRUE(fx_read(s.doc.element(2).field(F_BRAIN)).contains("keyboard(75)"));
+
+    // The camera's brain loses its exit again, so the built game keeps playing.
+    const QString drop = s.inst.file("drop-exit.sh");
+    fx_write(drop, "#!/bin/sh\nsed -i '/^exit(-3)/d' \"$1\"\n");
+    QFile::setPermissions(drop, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    s.settings.brainEditor = drop;
+    s.doc.sel.rows = {1};
+    s.doc.sel.mark = 1;
+    s.key(Qt::Key_B, Qt::ControlModifier);
+    s.key(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_FALSE(fx_read(s.doc.element(1).field(F_BRAIN)).contains("exit(-3)"));
+
+    // Tools > Compiler (F7): the engine's list screen, scripted as a user
+    // works it: entry 001's project column opens the project chooser, Down
+    // steps through the folders of projects/ to the game's own, a click on
+    // its first row picks first.prj; X builds, and the build's questions take
+    // their first answer (CONTINUE, OK) as in every headless run; Esc leaves.
+    QStringList kits = QDir(s.inst.file("projects")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    std::sort(kits.begin(), kits.end(), [](const QString &a, const QString &b) { return a.toUtf8() < b.toUtf8(); });
+    ASSERT_TRUE(kits.contains("first"));
+    QByteArray script = "320 45 0\n320 45 1\n320 45 0\n";
+    for (int k = 0; k < kits.indexOf("first"); ++k)
+        script += "320 45 0 0 80\n";
+    script += "100 38 0\n100 38 1\n100 38 0\n300 300 0 120 45\n300 300 0 27 1\n";
+    fx_write(s.inst.file("compiler.txt"), script);
+    qputenv("ZELKO_TOOL_INPUT", s.inst.file("compiler.txt").toLocal8Bit());
+    s.ui.messages.clear();
+    s.key(Qt::Key_F7);
+    qunsetenv("ZELKO_TOOL_INPUT");
+    EXPECT_TRUE(s.ui.messages.isEmpty()) << s.ui.messages.join(" / ").toStdString();
+    const QByteArray list = fx_read(s.inst.file("data/multilev.ini"));
+    EXPECT_TRUE(list.startsWith("./images/wait_.pcx|./images/anykey_.pcx|./projects/first/first.prj|1|"))
+        << list.left(200).toStdString();
+
+    // The stand-alone folder: the level and the program, named after the
+    // window name (the installation keeps the engine's own, "Zelko 3.2").
+    const QString out = s.inst.file("zelkoexe/");
+    EXPECT_TRUE(QFile::exists(out + "level001.prj"));
+    EXPECT_TRUE(QFile::exists(out + "multilev.ini"));
+    const QString program = out + "Zelko-3.2";
+    ASSERT_TRUE(QFileInfo(program).isExecutable()) << program.toStdString();
+
+    // The built copy plays the game: the 3D visual's brain moves it right
+    // while the right arrow is held; without the key it stays where it was.
+    fx_write(out + "right.keys", "1 down 77\n");
+    auto visual_x = [&](const QStringList &keys) {
+        QProcess play;
+        play.setWorkingDirectory(out);
+        play.start(program, QStringList{"--headless", "--steps", "20", "--dump", out + "play.dump"} + keys);
+        if (!play.waitForFinished(20000)) {
+            play.kill();
+            play.waitForFinished();
+            ADD_FAILURE() << "the built game did not end";
+            return QString();
+        }
+        EXPECT_EQ(play.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(play.exitCode(), 0) << play.readAllStandardError().toStdString();
+        const QList<QByteArray> lines = fx_read(out + "play.dump").split('\n');
+        const int at = lines.indexOf("element 2");
+        if (at < 0 || at + 1 >= lines.size()) {
+            ADD_FAILURE() << "no element 2 in the dump";
+            return QString();
+        }
+        return QString::fromLatin1(lines[at + 1]);
+    };
+    const QString still = visual_x({}), moved = visual_x({"--keys", out + "right.keys"});
+    ASSERT_TRUE(still.startsWith("position ")) << still.toStdString();
+    ASSERT_TRUE(moved.startsWith("position ")) << moved.toStdString();
+    // It stands at the 0.5 m it was given; 20 steps of 0.05 m take it to 1.5 m.
+    const qint64 stillX = still.section(' ', 1, 1).toLongLong(), movedX = moved.section(' ', 1, 1).toLongLong();
+    EXPECT_GT(stillX, 0) << still.toStdString();
+    EXPECT_EQ(movedX, 3 * stillX) << still.toStdString() << " / " << moved.toStdString();
 }
 
 TEST(Session, CancelInEveryDialogChangesNothing)

@@ -2,8 +2,9 @@
 // and the real dialogs, offscreen: New Project, Add Element (camera, light,
 // 3D visual), a property edited, undo and redo, Ctrl+S, a test run of the
 // real engine, the project reopened with nothing lost, and the Compiler (F7)
-// building a stand-alone copy that plays; then the Cancel test of every dialog: open, change, Cancel leaves the document and its
-// modified flag as they were.
+// building a stand-alone copy that plays; then the Cancel test of every
+// dialog: open, change, Cancel leaves the document and its modified flag as
+// they were.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>

@@ -9,37 +9,11 @@
 #include <vector>
 
 #include "core/engine.h"
+#include "mesh_files.h"
 #include "sim/ground.h"
 #include "text/text.h"
 
-static void put16(std::string* s, uint32_t v) { s->push_back((char)(v & 255)); s->push_back((char)(v >> 8 & 255)); }
-static void put32(std::string* s, uint32_t v) { put16(s, v & 0xFFFF); put16(s, v >> 16); }
-static void putf(std::string* s, float f) {
-  uint32_t u;
-  static_assert(sizeof u == sizeof f, "32-bit floats");
-  __builtin_memcpy(&u, &f, 4);
-  put32(s, u);
-}
-
-static std::string chunk(uint32_t id, const std::string& body) {
-  std::string c;
-  put16(&c, id);
-  put32(&c, (uint32_t)body.size() + 6);
-  return c + body;
-}
-
-// A .3ds of one mesh; triangles are (x, y up, z) and go to the file as
-// (x, z, y).
-static std::string model3ds(const std::vector<float>& t) {
-  std::string verts, faces;
-  uint32_t n = (uint32_t)(t.size() / 3);
-  put16(&verts, n);
-  for (uint32_t v = 0; v < n; v++) { putf(&verts, t[v * 3]); putf(&verts, t[v * 3 + 2]); putf(&verts, t[v * 3 + 1]); }
-  put16(&faces, n / 3);
-  for (uint32_t f = 0; f < n / 3; f++) { put16(&faces, f * 3); put16(&faces, f * 3 + 1); put16(&faces, f * 3 + 2); put16(&faces, 0); }
-  std::string mesh = chunk(0x4100, chunk(0x4110, verts) + chunk(0x4120, faces));
-  return chunk(0x4D4D, chunk(0x3D3D, chunk(0x4000, std::string("ground", 7) + mesh)));
-}
+static std::string model3ds(const std::vector<float>& t) { return mesh_3ds(t, "ground"); }
 
 int main(int argc, char** argv) {
   if (argc < 2) { fprintf(stderr, "usage: gen_grndmaps ROOT\n"); return 2; }

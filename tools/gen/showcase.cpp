@@ -17,15 +17,15 @@
 #include <vector>
 
 #include "core/engine.h"
+#include "mesh_files.h"
 #include "sim/ground.h"
 #include "text/text.h"
 
 static std::string dir;  // ROOT/projects/showcase/
 static int failures;
 
-static void put16(std::string* s, uint32_t v) { s->push_back((char)(v & 255)); s->push_back((char)(v >> 8 & 255)); }
-static void put32(std::string* s, uint32_t v) { put16(s, v & 0xFFFF); put16(s, v >> 16); }
-static void putf(std::string* s, float f) { uint32_t u; memcpy(&u, &f, 4); put32(s, u); }
+static void put16(std::string* s, uint32_t v) { mesh_put16(s, v); }
+static void put32(std::string* s, uint32_t v) { mesh_put32(s, v); }
 
 static void write_file(const std::string& rel, const std::string& bytes) {
   for (size_t at = rel.find('/'); at != std::string::npos; at = rel.find('/', at + 1))
@@ -85,23 +85,7 @@ static void gem(Tris* t, V c, float radius, float half_height, int sides = 6) {
   }
 }
 
-// A .3ds file of one mesh: file axes (x, z, y) of the engine's (x, y, z).
-static std::string model3ds(const Tris& t) {
-  std::string verts, faces;
-  uint32_t n = (uint32_t)(t.size() / 3);
-  put16(&verts, n);
-  for (uint32_t v = 0; v < n; v++) { putf(&verts, t[v * 3]); putf(&verts, t[v * 3 + 2]); putf(&verts, t[v * 3 + 1]); }
-  put16(&faces, n / 3);
-  for (uint32_t f = 0; f < n / 3; f++) { put16(&faces, f * 3); put16(&faces, f * 3 + 1); put16(&faces, f * 3 + 2); put16(&faces, 0); }
-  auto chunk = [](uint32_t id, const std::string& body) {
-    std::string c;
-    put16(&c, id);
-    put32(&c, (uint32_t)body.size() + 6);
-    return c + body;
-  };
-  std::string mesh = chunk(0x4100, chunk(0x4110, verts) + chunk(0x4120, faces));
-  return chunk(0x4D4D, chunk(0x3D3D, chunk(0x4000, std::string("mesh", 5) + mesh)));
-}
+static std::string model3ds(const Tris& t) { return mesh_3ds(t, "mesh"); }
 
 // One line of a visual file: a colour-only part, Gouraud shaded, optionally
 // translucent, morphing towards `target` by `morph` percent.
@@ -245,20 +229,9 @@ static void tower(void) {
   box(&t, -0.9f, 6.0f, -0.9f, 0.9f, 7.2f, 0.9f);
   gem(&t, {0, 8.0f, 0}, 0.9f, 0.8f, 8);
   std::string s = "xof 0302txt 0032\r\n\r\nFrame Tower {\r\n FrameTransformMatrix {\r\n  1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0;;\r\n }\r\n Mesh Body {\r\n";
+  s += mesh_x_lists(t);
   char line[200];
   size_t n = t.size() / 3;
-  snprintf(line, sizeof line, "  %zu;\r\n", n);
-  s += line;
-  for (size_t v = 0; v < n; v++) {
-    snprintf(line, sizeof line, "  %.4f;%.4f;%.4f;%s\r\n", t[v * 3], t[v * 3 + 1], t[v * 3 + 2], v + 1 < n ? "," : ";");
-    s += line;
-  }
-  snprintf(line, sizeof line, "  %zu;\r\n", n / 3);
-  s += line;
-  for (size_t f = 0; f < n / 3; f++) {
-    snprintf(line, sizeof line, "  3;%zu,%zu,%zu;%s\r\n", f * 3, f * 3 + 1, f * 3 + 2, f + 1 < n / 3 ? "," : ";");
-    s += line;
-  }
   // Material 0 the stone of the tower, material 1 the lamp on top.
   snprintf(line, sizeof line, "  MeshMaterialList {\r\n   2;\r\n   %zu;\r\n   ", n / 3);
   s += line;

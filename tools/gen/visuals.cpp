@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 #include <sys/stat.h>
+#include "mesh_files.h"
 #include "render/camera.h"
 
 static std::string root;
@@ -33,9 +34,8 @@ static void write_file(const std::string& rel, const std::string& bytes) {
   fclose(f);
 }
 
-static void put16(std::string* s, uint32_t v) { s->push_back((char)(v & 255)); s->push_back((char)(v >> 8)); }
-static void put32(std::string* s, uint32_t v) { put16(s, v & 0xFFFF); put16(s, v >> 16); }
-static void putf(std::string* s, float f) { uint32_t u; memcpy(&u, &f, 4); put32(s, u); }
+static void put16(std::string* s, uint32_t v) { mesh_put16(s, v); }
+static void put32(std::string* s, uint32_t v) { mesh_put32(s, v); }
 
 // Triangles as 9 floats in the engine's axes (x, y up, z forward), clockwise
 // seen from the side they face.
@@ -94,42 +94,14 @@ static Tris hood(float reach, int segments, int rings) {
   return t;
 }
 
-// A .3ds file of one mesh: file axes (x, z, y) of the engine's (x, y, z).
-static std::string model3ds(const Tris& t) {
-  std::string verts, faces;
-  uint32_t n = (uint32_t)(t.size() / 3);
-  put16(&verts, n);
-  for (uint32_t v = 0; v < n; v++) { putf(&verts, t[v * 3]); putf(&verts, t[v * 3 + 2]); putf(&verts, t[v * 3 + 1]); }
-  put16(&faces, n / 3);
-  for (uint32_t f = 0; f < n / 3; f++) { put16(&faces, f * 3); put16(&faces, f * 3 + 1); put16(&faces, f * 3 + 2); put16(&faces, 0); }
-  auto chunk = [](uint32_t id, const std::string& body) {
-    std::string c;
-    put16(&c, id);
-    put32(&c, (uint32_t)body.size() + 6);
-    return c + body;
-  };
-  std::string mesh = chunk(0x4100, chunk(0x4110, verts) + chunk(0x4120, faces));
-  std::string object = chunk(0x4000, std::string("default", 8) + mesh);
-  return chunk(0x4D4D, chunk(0x3D3D, object));
-}
+static std::string model3ds(const Tris& t) { return mesh_3ds(t, "default"); }
 
 // A text .x file of one mesh with one material colour.
 static std::string xtext(const Tris& t, float r, float g, float b) {
   std::string s = "xof 0302txt 0032\r\n\r\nFrame Root {\r\n FrameTransformMatrix {\r\n  1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0;;\r\n }\r\n Mesh Shape {\r\n";
+  s += mesh_x_lists(t);
   char line[160];
   size_t n = t.size() / 3;
-  snprintf(line, sizeof line, "  %zu;\r\n", n);
-  s += line;
-  for (size_t v = 0; v < n; v++) {
-    snprintf(line, sizeof line, "  %.5f;%.5f;%.5f;%s\r\n", t[v * 3], t[v * 3 + 1], t[v * 3 + 2], v + 1 < n ? "," : ";");
-    s += line;
-  }
-  snprintf(line, sizeof line, "  %zu;\r\n", n / 3);
-  s += line;
-  for (size_t f = 0; f < n / 3; f++) {
-    snprintf(line, sizeof line, "  3;%zu,%zu,%zu;%s\r\n", f * 3, f * 3 + 1, f * 3 + 2, f + 1 < n / 3 ? "," : ";");
-    s += line;
-  }
   snprintf(line, sizeof line, "  MeshMaterialList {\r\n   1;\r\n   %zu;\r\n   ", n / 3);
   s += line;
   for (size_t f = 0; f < n / 3; f++) s += f + 1 < n / 3 ? "0," : "0;\r\n";

@@ -2,7 +2,9 @@
 // runmode.ini) with the headless run's options, for automated play-throughs
 // of a built game:
 //
-//   zelkoexe.exe [--headless] [--keys SCRIPT] [--dump OUT] [--steps N]
+//   GAME [--headless] [--keys SCRIPT] [--dump OUT] [--steps N]
+//
+// (GAME: the built copy's program, named after its window name)
 //
 // --headless plays with no display, no sound output and no waiting (the
 // pictures' waits for a key are reported and skipped); the key script's
@@ -24,7 +26,7 @@
 StandaloneCli STANDALONE_CLI;
 
 static int32_t cli_usage(void) {
-  fprintf(stderr, "usage (stand-alone play): zelkoexe.exe [--headless] [--keys SCRIPT] [--dump OUT] [--steps N]\n");
+  fprintf(stderr, "usage (stand-alone play): GAME [--headless] [--keys SCRIPT] [--dump OUT] [--steps N]\n");
   return -1;
 }
 

@@ -17,6 +17,5 @@ extern StandaloneCli STANDALONE_CLI;
 // arguments left, or -1 after a usage message for a bad option or script.
 // Other command lines are returned unchanged.
 int standalone_options(int argc, char** argv);
-// After play: releases the script's keys and writes the dump; 0 done, 4
-// the dump could not be written.
+// After play: writes the dump; 0 done, 4 the dump could not be written.
 int32_t standalone_done(void);

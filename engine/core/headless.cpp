@@ -14,6 +14,7 @@
 #include "core/startup.h"
 #include "core/testrun.h"
 #include "debugger/debug.h"
+#include "media/joystick.h"
 #include "net/net.h"
 #include "platform/watchdog.h"
 #include "platform/window.h"
@@ -29,8 +30,9 @@ enum { KEY_EVENTS_MAX = 4096, SCAN_CODES = 256 };
 
 struct KeyEvent {
   int32_t step;       // loop step before which the key changes (1, 2, ...)
-  int32_t down;       // 1 press, 0 release
-  int32_t scan_code;  // PC scan code
+  int32_t down;       // 1 press, 0 release; for a stick axis its value
+  int32_t scan_code;  // PC scan code; for the virtual stick the axis or button
+  int32_t stick;      // 0 a key, 1 an axis of the virtual stick, 2 its button
 };
 
 struct Headless {
@@ -66,6 +68,24 @@ static int32_t parse_int(const char* s, int32_t* out) {
   if (*end || v < -2147483647L || v > 2147483647L) return 0;
   *out = (int32_t)v;
   return 1;
+}
+
+// The virtual stick's lines: "STEP joy-x|joy-y|joy-z VALUE" (-1000..1000)
+// and "STEP joy-down|joy-up BUTTON" (1..32). 1 when the line is one.
+static int32_t stick_event(const char* word, const char* number, KeyEvent* e) {
+  static const char* const axes[3] = {"joy-x", "joy-y", "joy-z"};
+  int32_t v = 0;
+  if (!parse_int(number, &v)) return 0;
+  for (int32_t a = 0; a < 3; ++a)
+    if (!strcmp(word, axes[a]) && v >= -1000 && v <= 1000) {
+      *e = KeyEvent{e->step, v, a, 1};
+      return 1;
+    }
+  if ((!strcmp(word, "joy-down") || !strcmp(word, "joy-up")) && v >= 1 && v <= 32) {
+    *e = KeyEvent{e->step, word[4] == 'd', v - 1, 2};
+    return 1;
+  }
+  return 0;
 }
 
 static int32_t headless_options(int argc, char** argv) {
@@ -116,12 +136,16 @@ int32_t headless_read_keys(const char* path) {
     char step_text[32] = {0}, scan_text[32] = {0}, extra[8] = {0};
     int n = sscanf(line, "%31s %15s %31s %7s", step_text, word, scan_text, extra);
     if (n <= 0) continue;
-    KeyEvent e;
-    int32_t ok = n == 3 && parse_int(step_text, &e.step) && parse_int(scan_text, &e.scan_code) &&
-                 e.step >= 1 && e.scan_code >= 1 && e.scan_code < SCAN_CODES;
-    if (ok && !strcmp(word, "down")) e.down = 1;
-    else if (ok && !strcmp(word, "up")) e.down = 0;
-    else ok = 0;
+    KeyEvent e = {0, 0, 0, 0};
+    int32_t ok = n == 3 && parse_int(step_text, &e.step) && e.step >= 1;
+    if (ok && stick_event(word, scan_text, &e)) {
+      // a line of the virtual stick
+    } else {
+      ok = ok && parse_int(scan_text, &e.scan_code) && e.scan_code >= 1 && e.scan_code < SCAN_CODES;
+      if (ok && !strcmp(word, "down")) e.down = 1;
+      else if (ok && !strcmp(word, "up")) e.down = 0;
+      else ok = 0;
+    }
     if (!ok || HL.event_count >= KEY_EVENTS_MAX) {
       fprintf(stderr, "HEADLESS: key script %s line %d: expected \"STEP down|up SCANCODE\"\n",
               path, (int)number);
@@ -141,14 +165,23 @@ int32_t headless_read_keys(const char* path) {
   return 1;
 }
 
+// A key goes through the window layer like a typed key; a stick line moves
+// the virtual stick.
+static void send_event(const KeyEvent& e) {
+  if (e.stick) {
+    joystick_virtual_set(e.stick == 2, e.scan_code, e.down);
+    return;
+  }
+  window_key_inject(e.scan_code, e.down);
+  HL.held[e.scan_code] = (uint8_t)e.down;
+}
+
 // Before loop step `step`: the script's keys of that step (and any earlier
 // ones not sent yet) go through the window layer like typed keys.
 void headless_before_step(int32_t step) {
   netrun_pace(step);
   while (HL.next_event < HL.event_count && HL.events[HL.next_event].step <= step) {
-    const KeyEvent& e = HL.events[HL.next_event++];
-    window_key_inject(e.scan_code, e.down);
-    HL.held[e.scan_code] = (uint8_t)e.down;
+    send_event(HL.events[HL.next_event++]);
   }
 }
 
@@ -157,9 +190,7 @@ void headless_before_step(int32_t step) {
 // when there is none left for it.
 static int32_t headless_held_keys(void) {
   if (HL.next_event >= HL.event_count || HL.events[HL.next_event].step > TESTRUN.steps + 1) return 0;
-  const KeyEvent& e = HL.events[HL.next_event++];
-  window_key_inject(e.scan_code, e.down);
-  HL.held[e.scan_code] = (uint8_t)e.down;
+  send_event(HL.events[HL.next_event++]);
   return 1;
 }
 

@@ -43,3 +43,9 @@ int32_t joystick_device_open(int32_t k);
 // the device is opened again on the next read).
 int32_t joystick_device_read(int32_t k, JoystickState* state);
 void joystick_device_close(int32_t k);
+// A virtual stick for scripted play (ZELKO_VIRTUAL_JOYSTICK set and not
+// "0"): SDL's virtual joystick, attached as the first joystick when the
+// joysticks start. joystick_virtual_set with button 0 moves axis n (0 x,
+// 1 y, 2 z) to value (-1000..1000); with button 1 it holds button n (0-31)
+// down (value 1) or lets it go (0). 0 when there is no virtual stick.
+int32_t joystick_virtual_set(int32_t button, int32_t n, int32_t value);

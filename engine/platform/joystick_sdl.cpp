@@ -1,7 +1,11 @@
 // joystick_sdl.cpp -- the joystick devices over SDL2: the k-th attached
 // joystick, axes 0-2 as x, y, z and 3-5 as the rotation axes, hats as
-// point-of-view directions, up to 32 buttons.
+// point-of-view directions, up to 32 buttons; the virtual stick of
+// scripted play.
 #include <SDL.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 
 #include "media/joystick.h"
 
@@ -11,9 +15,31 @@ static struct {
   SDL_Joystick* device[JOYSTICKS];   // 0 when not open
 } JOYDEV;
 
+// The virtual stick of scripted play: attached once, with its own handle.
+static SDL_Joystick* virtual_stick;
+
+static void joystick_virtual_attach(void) {
+  const char* wanted = getenv("ZELKO_VIRTUAL_JOYSTICK");
+  if (virtual_stick || !wanted || !*wanted || !strcmp(wanted, "0")) return;
+  int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 32, 1);
+  if (index >= 0) virtual_stick = SDL_JoystickOpen(index);
+  if (!virtual_stick) fprintf(stderr, "JOYSTICK: no virtual joystick: %s\n", SDL_GetError());
+}
+
 static int32_t joystick_start(void) {
-  if (!JOYDEV.subsystem && SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0) JOYDEV.subsystem = 1;
+  if (!JOYDEV.subsystem && SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0) {
+    JOYDEV.subsystem = 1;
+    joystick_virtual_attach();
+  }
   return JOYDEV.subsystem;
+}
+
+int32_t joystick_virtual_set(int32_t button, int32_t n, int32_t value) {
+  joystick_start();
+  if (!virtual_stick) return 0;
+  if (button) return SDL_JoystickSetVirtualButton(virtual_stick, n, value ? SDL_PRESSED : SDL_RELEASED) == 0;
+  int32_t v = value < -1000 ? -1000 : value > 1000 ? 1000 : value;
+  return SDL_JoystickSetVirtualAxis(virtual_stick, n, (Sint16)(v * 32767 / 1000)) == 0;
 }
 
 int32_t joystick_device_open(int32_t k) {

@@ -99,4 +99,36 @@ TEST(Showcase, StickDrivesAsTheKeysDo) {
   }
 }
 
+// SDL's virtual joystick, driven by the stick lines of a key script, plays
+// the same drives: button 1 holds the speed, the x axis steers. Without the
+// virtual stick the same script moves nothing.
+TEST(Showcase, VirtualStickDrivesTheCar) {
+  std::string tree = testenv_fresh_tree();
+  const std::string src = ZELKO_SOURCE;
+  testenv_write(tree + "button.keys", "5 joy-down 1\n");
+  struct Case {
+    const char* project;
+    std::string keys;
+    const char* golden;
+  } cases[] = {
+      {"level1", tree + "button.keys", "level1/drive"},
+      {"level3", src + "/tests/engine/showcase/stick-slalom.keys", "level3/slalom"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.project);
+    for (int with_stick = 1; with_stick >= 0; --with_stick) {
+      std::vector<std::string> env = ENV;
+      env.push_back(std::string("ZELKO_VIRTUAL_JOYSTICK=") + (with_stick ? "1" : "0"));
+      std::string command = std::string("exec ./engine.dll --headless --project projects/showcase/") + c.project +
+                            ".prj --steps 600 --keys '" + c.keys + "' --dump stick.dump 2>err.txt";
+      ASSERT_EQ(testenv_run(tree, "/bin/sh", {"-c", command}, env), 0) << testenv_read(tree + "err.txt");
+      std::string dump = testenv_read(tree + "stick.dump");
+      std::string golden = testenv_read(src + "/demo/showcase/tests/" + c.golden + ".dump");
+      if (with_stick) EXPECT_TRUE(dump == golden) << "the stick drives as the keys do";
+      else EXPECT_EQ(dump_value(dump, "exit"), "-1") << "no stick: the car stays at the start";
+    }
+  }
+  testenv_remove_tree(tree);
+}
+
 }  // namespace

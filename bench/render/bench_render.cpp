@@ -184,7 +184,8 @@ int main(int argc, char** argv) {
     if (!frame_times.empty()) {
       std::sort(frame_times.begin(), frame_times.end());
       double median = frame_times[frame_times.size() / 2];
-      printf(" frame_s=%.5f fps=%.1f checksum=%08x", median, median > 0 ? 1 / median : 0.0, picture_crc);
+      printf(" frame_s=%.5f frame_max_s=%.5f fps=%.1f checksum=%08x", median, frame_times.back(),
+             median > 0 ? 1 / median : 0.0, picture_crc);
     }
     printf(" triangles=%d renderer=%s\n", (int)scene_triangles, renderer[0] ? renderer : "unknown");
     return 0;

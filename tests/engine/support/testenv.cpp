@@ -103,14 +103,23 @@ void testenv_remove_tree(const std::string& folder) {
   fs::remove_all(folder, ec);
 }
 
+// A free UDP port below the range the system hands out to client sockets
+// (32768 and up), so that no socket of a test running beside this one can
+// take it between this call and the engine's bind; picked at random, so two
+// tests rarely try the same one.
 int testenv_free_udp_port() {
-  int s = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in a = {};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t n = sizeof a;
-  bind(s, (sockaddr*)&a, sizeof a);
-  getsockname(s, (sockaddr*)&a, &n);
-  close(s);
-  return ntohs(a.sin_port);
+  static unsigned seed = (unsigned)getpid() * 2654435761u ^ (unsigned)time(nullptr);
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    seed = seed * 1103515245u + 12345u;
+    int port = 20000 + (int)((seed >> 8) % 12000);
+    int s = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a = {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_ANY);
+    a.sin_port = htons((uint16_t)port);
+    int ok = bind(s, (sockaddr*)&a, sizeof a) == 0;
+    close(s);
+    if (ok) return port;
+  }
+  return 0;
 }

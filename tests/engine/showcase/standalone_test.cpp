@@ -9,27 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "showcase_runs.h"
 #include "testenv.h"
 
 namespace {
 
-const std::vector<std::string> ENV = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
-                                      "ALSOFT_DRIVERS=null"};
+using showcase::ENV;
 
-long global_of(const std::string& dump, int n) {
-  std::istringstream in(dump);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream words(line);
-    std::string tag;
-    int first = -1;
-    if (!(words >> tag >> first) || tag != "globals" || n < first || n >= first + 16) continue;
-    long v = 0;
-    for (int k = first; k <= n; ++k) words >> v;
-    return v;
-  }
-  return -999999;
-}
 
 size_t occurrences(const std::string& s, const std::string& what) {
   size_t n = 0;
@@ -60,10 +46,10 @@ TEST(Showcase, BuiltCopyPlaysThroughAllLevelsHeadless) {
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
   // Globals: 1 score, 4 laps, 7 crystals collected, 5 mine hits. The levels
   // score as their golden runs do: 126 + 103 + 117.
-  EXPECT_EQ(global_of(dump, 1), 346);
-  EXPECT_EQ(global_of(dump, 4), 1);
-  EXPECT_EQ(global_of(dump, 7), 19);
-  EXPECT_EQ(global_of(dump, 5), 2);
+  EXPECT_EQ(showcase::dump_global(dump, 1), 346);
+  EXPECT_EQ(showcase::dump_global(dump, 4), 1);
+  EXPECT_EQ(showcase::dump_global(dump, 7), 19);
+  EXPECT_EQ(showcase::dump_global(dump, 5), 2);
   std::string globvars = testenv_read(game + "globvars.dat");
   ASSERT_EQ(globvars.size(), 8192u);
   EXPECT_EQ((unsigned char)globvars[4] | (unsigned char)globvars[5] << 8, 346) << "kept for the next start";
@@ -77,9 +63,9 @@ TEST(Showcase, BuiltCopyPlaysThroughAllLevelsHeadless) {
   dump = testenv_read(game + "play.dump");
   EXPECT_EQ(testenv_read(game + "curr0.dat").size(), 270344u) << "the state file";
   EXPECT_NE(dump.find("\nelements 36\n"), std::string::npos) << "in level 2 again";
-  EXPECT_EQ(global_of(dump, 6), 2);
-  EXPECT_EQ(global_of(dump, 7), 8) << "four crystals saved, the other four collected after resuming";
-  EXPECT_EQ(global_of(dump, 1), 120);
+  EXPECT_EQ(showcase::dump_global(dump, 6), 2);
+  EXPECT_EQ(showcase::dump_global(dump, 7), 8) << "four crystals saved, the other four collected after resuming";
+  EXPECT_EQ(showcase::dump_global(dump, 1), 120);
   testenv_remove_tree(tree);
 }
 
